@@ -1,0 +1,5 @@
+if(DORVANE_SANITIZE)
+    set(_dorvane_san -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_compile_options(${_dorvane_san})
+    add_link_options(-fsanitize=address,undefined)
+endif()
