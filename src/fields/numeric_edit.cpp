@@ -1,11 +1,88 @@
-// Placeholder: the full field replaces this file.
 #include "numeric_edit.h"
 
+#include "field_edit_menu.h"
 #include "number_text.h"
 
+#include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <exception>
+#include <initializer_list>
 
 namespace dorvane {
+
+namespace {
+
+constexpr char16_t kFirstPrintable = 32;
+constexpr char16_t kDeleteCharacter = 127;
+
+bool matchesAny(QKeyEvent* event, std::initializer_list<QKeySequence::StandardKey> keys) {
+    for (const QKeySequence::StandardKey key : keys)
+        if (event->matches(key))
+            return true;
+    return false;
+}
+
+// Keys that only move the caret, select or copy: all a read-only field lets through.
+bool isViewingKey(QKeyEvent* event) {
+    using K = QKeySequence;
+    return matchesAny(event, {K::Copy,
+                              K::SelectAll,
+                              K::MoveToNextChar,
+                              K::MoveToPreviousChar,
+                              K::MoveToNextWord,
+                              K::MoveToPreviousWord,
+                              K::MoveToStartOfLine,
+                              K::MoveToEndOfLine,
+                              K::MoveToStartOfBlock,
+                              K::MoveToEndOfBlock,
+                              K::MoveToStartOfDocument,
+                              K::MoveToEndOfDocument,
+                              K::SelectNextChar,
+                              K::SelectPreviousChar,
+                              K::SelectNextWord,
+                              K::SelectPreviousWord,
+                              K::SelectStartOfLine,
+                              K::SelectEndOfLine,
+                              K::SelectStartOfBlock,
+                              K::SelectEndOfBlock,
+                              K::SelectStartOfDocument,
+                              K::SelectEndOfDocument});
+}
+
+// Keys by which a line edit changes its text without inserting a printable character.
+bool isChangingKey(QKeyEvent* event) {
+    using K = QKeySequence;
+    return event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete ||
+           matchesAny(event, {K::Undo, K::Redo, K::Cut, K::Paste, K::Delete, K::Backspace,
+                              K::DeleteEndOfWord, K::DeleteStartOfWord, K::DeleteEndOfLine,
+                              K::DeleteCompleteLine});
+}
+
+bool isPrintable(QChar c) {
+    return c.unicode() >= kFirstPrintable && c.unicode() != kDeleteCharacter;
+}
+
+bool hasPrintable(const QString& text) {
+    for (const QChar c : text)
+        if (isPrintable(c))
+            return true;
+    return false;
+}
+
+bool isPlainEscape(QKeyEvent* event) {
+    return event->key() == Qt::Key_Escape &&
+           (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// Focus moves that the field takes no part in: its own context menu opening and closing.
+bool isPopupFocus(QFocusEvent* event) { return event->reason() == Qt::PopupFocusReason; }
+
+} // namespace
 
 NumericEdit::NumericEdit(DisplayFormat format, const RegionalSettings& settings, QWidget* parent)
     : QLineEdit(parent)
@@ -13,16 +90,26 @@ NumericEdit::NumericEdit(DisplayFormat format, const RegionalSettings& settings,
     , m_settings(settings)
     , m_creationSeparator(settings.decimalSeparator) {
     setAlignment(Qt::AlignRight);
+    // Dropped text would bypass the character rule.
+    setAcceptDrops(false);
+    // A field without the focus hides its selection, also while another window is active.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Inactive, QPalette::Highlight,
+                     colours.color(QPalette::Inactive, QPalette::Base));
+    colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     colours.color(QPalette::Inactive, QPalette::Text));
+    setPalette(colours);
     setFieldText(QStringLiteral("0"));
-    connect(this, &QLineEdit::textEdited, this, [this](const QString& t) {
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& edited) {
         m_edited = true;
-        m_storedText = t;
+        m_storedText = edited;
     });
 }
 
 Amount NumericEdit::amountValue() const {
     return readAmount(m_storedText.toStdU16String(), m_settings);
 }
+
 double NumericEdit::rateValue() const {
     return readRate(m_storedText.toStdU16String(), m_settings);
 }
@@ -36,14 +123,153 @@ void NumericEdit::setFieldText(const QString& text) { storeText(text); }
 void NumericEdit::setRegionalSettings(const RegionalSettings& settings) { m_settings = settings; }
 
 void NumericEdit::setFieldReadOnly(bool readOnly) {
+    // QLineEdit's own read-only mode hides the caret; the field refuses changes itself instead.
     m_readOnly = readOnly;
-    setReadOnly(readOnly);
+    setAttribute(Qt::WA_InputMethodEnabled, !readOnly);
+}
+
+bool NumericEdit::canUndoEdit() const { return !m_readOnly && isUndoAvailable(); }
+bool NumericEdit::canCut() const { return !m_readOnly && hasSelectedText(); }
+bool NumericEdit::canCopy() const { return hasSelectedText(); }
+bool NumericEdit::canPaste() const { return !m_readOnly; }
+bool NumericEdit::canDelete() const { return !m_readOnly && hasSelectedText(); }
+bool NumericEdit::canSelectAll() const {
+    return !text().isEmpty() && selectedText().size() != text().size();
+}
+
+void NumericEdit::pasteFrom(QClipboard::Mode mode) {
+    reportingErrors([&] {
+        if (m_readOnly) {
+            storeShownValue();
+            return;
+        }
+        if (mode == QClipboard::Clipboard)
+            paste();
+        else
+            insert(QGuiApplication::clipboard()->text(mode));
+        storeText(text());
+    });
+}
+
+void NumericEdit::revertToCommitted() {
+    reportingErrors([&] { storeText(m_committedText); });
+    selectAll();
+}
+
+bool NumericEdit::event(QEvent* event) {
+    // Escape belongs to the field, never to a shortcut of the window around it.
+    if (event->type() == QEvent::ShortcutOverride &&
+        isPlainEscape(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QLineEdit::event(event);
+}
+
+void NumericEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    if (isPopupFocus(event))
+        return;
+    if (m_reportingError) {
+        m_focusInWhileReporting = true;
+        return;
+    }
+    const bool backFromErrorBox =
+        m_skipActivationFocusIn && event->reason() == Qt::ActiveWindowFocusReason;
+    m_skipActivationFocusIn = false;
+    if (backFromErrorBox)
+        return;
+    const QString before = text();
+    reportingErrors([this] { showValue(); });
+    const bool byKeyboard = event->reason() == Qt::TabFocusReason ||
+                            event->reason() == Qt::BacktabFocusReason ||
+                            event->reason() == Qt::ShortcutFocusReason;
+    if (byKeyboard && text() != before && hasFocus())
+        selectAll();
 }
 
 void NumericEdit::focusOutEvent(QFocusEvent* event) {
+    if (!isPopupFocus(event) && !m_reportingError && !m_windowDestroying) {
+        reportingErrors([this] {
+            if (m_edited)
+                storeText(text());
+            else
+                storeShownValue();
+        });
+    }
     QLineEdit::focusOutEvent(event);
-    if (!m_windowDestroying && m_edited)
-        storeText(text());
+}
+
+void NumericEdit::keyPressEvent(QKeyEvent* event) {
+    if (isPlainEscape(event)) {
+        event->accept();
+        revertToCommitted();
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        event->accept();
+        pasteFrom(QClipboard::Clipboard);
+        return;
+    }
+    if (m_readOnly && handleReadOnlyKey(event))
+        return;
+    if (!acceptsTyped(event->text())) {
+        event->accept(); // refused characters vanish without a sound
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+bool NumericEdit::handleReadOnlyKey(QKeyEvent* event) {
+    if (isViewingKey(event))
+        return false;
+    if (isChangingKey(event) || hasPrintable(event->text()))
+        event->accept();
+    else
+        event->ignore(); // Enter and the like go on to the window, as from an editable field
+    return true;
+}
+
+void NumericEdit::inputMethodEvent(QInputMethodEvent* event) {
+    if (!event->commitString().isEmpty() && (m_readOnly || !acceptsTyped(event->commitString()))) {
+        event->accept();
+        return;
+    }
+    QLineEdit::inputMethodEvent(event);
+}
+
+void NumericEdit::mouseReleaseEvent(QMouseEvent* event) {
+    // The middle button pastes the selection where the platform has one.
+    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+        event->accept();
+        pasteFrom(QClipboard::Selection);
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void NumericEdit::contextMenuEvent(QContextMenuEvent* event) {
+    if (!hasFocus())
+        setFocus(Qt::OtherFocusReason);
+    auto* menu = new FieldEditMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+    event->accept();
+}
+
+bool NumericEdit::acceptsTyped(const QString& typed) const {
+    const bool replacingSelection = hasSelectedText();
+    const qsizetype start = replacingSelection ? selectionStart() : cursorPosition();
+    const std::u16string shown = text().toStdU16String();
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        if (!isPrintable(typed.at(i)))
+            continue; // backspace and the clipboard shortcuts' control characters pass
+        const auto position = static_cast<std::size_t>(start + i + 1);
+        if (!isCharAccepted(typed.at(i).unicode(), position, shown, replacingSelection, m_settings,
+                            m_creationSeparator))
+            return false;
+    }
+    return true;
 }
 
 void NumericEdit::storeText(const QString& text) {
@@ -54,6 +280,13 @@ void NumericEdit::storeText(const QString& text) {
     m_edited = false;
 }
 
+void NumericEdit::storeShownValue() {
+    const std::u16string plain = m_format == DisplayFormat::Currency
+                                     ? plainShownAmount(amountValue(), m_settings)
+                                     : plainShownRate(rateValue(), m_settings);
+    storeText(QString::fromStdU16String(plain));
+}
+
 void NumericEdit::showValue() {
     const std::u16string shown = m_format == DisplayFormat::Currency
                                      ? formatAmount(amountValue(), m_settings)
@@ -61,6 +294,22 @@ void NumericEdit::showValue() {
     const QString display = QString::fromStdU16String(shown);
     if (display != text())
         setText(display);
+}
+
+template<class Step> void NumericEdit::reportingErrors(Step step) {
+    try {
+        step();
+    } catch (const std::exception& error) {
+        if (!m_errorHandler)
+            throw;
+        m_reportingError = true;
+        m_focusInWhileReporting = false;
+        m_errorHandler(QString::fromUtf8(error.what()));
+        m_reportingError = false;
+        // Unless the focus already came back while the box was up, the next activation is the
+        // box handing it back.
+        m_skipActivationFocusIn = !m_focusInWhileReporting;
+    }
 }
 
 } // namespace dorvane

@@ -3,6 +3,7 @@
 #include "amount.h"
 #include "regional_settings.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 
 #include <functional>
@@ -53,12 +54,39 @@ public:
         m_errorHandler = std::move(handler);
     }
 
+    // The edit commands of the context menu and their shortcuts, each within the limits of the
+    // field's state: what is selected, whether it can undo, whether it is read-only.
+    bool canUndoEdit() const;
+    bool canCut() const;
+    bool canCopy() const;
+    bool canPaste() const;
+    bool canDelete() const;
+    bool canSelectAll() const;
+    // Paste from `mode`: into an editable field the text replaces the selection and the whole
+    // text is stored at once; a read-only field inserts nothing and stores what it shows.
+    void pasteFrom(QClipboard::Mode mode = QClipboard::Clipboard);
+    // Escape: the last stored text comes back, shown and all selected.
+    void revertToCommitted();
+
 protected:
+    bool event(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void storeText(const QString& text);
     void showValue();
+    // The stored text becomes the value exactly as shown, plainly written; then shown, committed.
+    void storeShownValue();
+    // Whether each printable character of `typed` may be typed at the caret or over the selection.
+    bool acceptsTyped(const QString& typed) const;
+    bool handleReadOnlyKey(QKeyEvent* event);
+    // Runs a step of the field's own event handling; its error goes to the error handler.
+    template<class Step> void reportingErrors(Step step);
 
     DisplayFormat m_format;
     RegionalSettings m_settings;
@@ -68,6 +96,11 @@ private:
     bool m_edited = false;
     bool m_readOnly = false;
     bool m_windowDestroying = false;
+    // The error box takes the focus and gives it back; those moves are not the user's entering
+    // or leaving, and must not report the same error again.
+    bool m_reportingError = false;
+    bool m_focusInWhileReporting = false;
+    bool m_skipActivationFocusIn = false;
     std::function<void(const QString&)> m_errorHandler;
 };
 

@@ -1,0 +1,49 @@
+#include "field_edit_menu.h"
+
+#include "numeric_edit.h"
+
+#include <QCoreApplication>
+
+namespace dorvane {
+
+namespace {
+
+// Qt's own caption of a line-edit command in the running language, or ours where Qt has no
+// translation loaded (its English captions lack our accelerators for Delete and Select All).
+QString editCaption(const char* qtSourceText, const char* ownCaption) {
+    const QString translated = QCoreApplication::translate("QLineEdit", qtSourceText);
+    if (translated != QLatin1String(qtSourceText))
+        return translated;
+    return QString::fromLatin1(ownCaption);
+}
+
+} // namespace
+
+FieldEditMenu::FieldEditMenu(NumericEdit* field)
+    : QMenu(field) {
+    const auto add = [this](const char* name, const QString& caption, bool enabled, auto command) {
+        QAction* action = addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        action->setEnabled(enabled);
+        connect(action, &QAction::triggered, this, command);
+    };
+    add("undo", editCaption("&Undo", "&Undo"), field->canUndoEdit(), [field] { field->undo(); });
+    addSeparator();
+    add("cut", editCaption("Cu&t", "Cu&t"), field->canCut(), [field] { field->cut(); });
+    add("copy", editCaption("&Copy", "&Copy"), field->canCopy(), [field] { field->copy(); });
+    add("paste", editCaption("&Paste", "&Paste"), field->canPaste(),
+        [field] { field->pasteFrom(QClipboard::Clipboard); });
+    add("delete", editCaption("Delete", "&Delete"), field->canDelete(), [field] { field->del(); });
+    addSeparator();
+    add("selectAll", editCaption("Select All", "Select &All"), field->canSelectAll(),
+        [field] { field->selectAll(); });
+}
+
+QAction* FieldEditMenu::entry(const char* name) const {
+    for (QAction* action : actions())
+        if (action->objectName() == QLatin1String(name))
+            return action;
+    return nullptr;
+}
+
+} // namespace dorvane
