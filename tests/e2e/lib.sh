@@ -1,0 +1,413 @@
+# shellcheck shell=bash
+# Drives the real dorvane program in a throw-away X session (Xvfb + openbox), by keyboard and
+# mouse only, and reads its fields the way a user can: select, Ctrl+C, read the clipboard.
+#
+# Use from a test script (CTest passes the built program as the first argument, or set
+# DORVANE_BIN):
+#
+#   #!/usr/bin/env bash
+#   set -euo pipefail
+#   source "$(dirname "$0")/lib.sh"       # reads $1 / DORVANE_BIN, makes $E2E_TMP, sets the trap
+#   e2e_start_x                            # 1024x768x24 at 96 dpi, with openbox
+#   e2e_start_app --lang en_US.UTF-8       # fresh folder with a copy of the program
+#   e2e_tab; e2e_type 15; e2e_tab; e2e_type 100
+#   e2e_click calculate
+#   e2e_check_eq "VAT of 15 % in 100" '$13.04' "$(e2e_read_field vat)"
+#   e2e_click exit; e2e_wait_exit
+#   e2e_check_eq "exit code" 0 "$E2E_EXIT_CODE"
+#   e2e_finish                             # closing line; exit status 1 if any check failed
+#
+# Session
+#   e2e_start_x [WxHxDEPTH] [DPI]   Xvfb on a free display (-displayfd) plus openbox; exports
+#                                   DISPLAY. Defaults 1024x768x24 and 96.
+#   The EXIT trap kills everything started here (program, openbox, Xvfb, clipboard helpers) and
+#   removes $E2E_TMP, also when a script fails half-way. E2E_KEEP=1 keeps $E2E_TMP for a look.
+#
+# Program
+#   e2e_start_app [--dir DIR] [--ini TEXT] [--lang LOCALE]
+#       Copies the program into DIR (default: a new folder under $E2E_TMP), writes TEXT as
+#       DIR/Dorvan.ini when given (bytes as given: put \r\n in it yourself), starts the program
+#       with LANG and LC_ALL set to LOCALE (default en_US.UTF-8) from another working folder,
+#       waits until its window titled "Dorvane" is viewable and active, and exports E2E_PID,
+#       E2E_WIN (X window id), E2E_APP_DIR and E2E_INI (the settings file's path). Passing the
+#       same --dir again starts the same copy, so its settings file carries over.
+#   e2e_wait_exit [SECONDS]         waits for the program to end; sets E2E_EXIT_CODE.
+#   e2e_app_running                 status 0 while the program runs.
+#
+# Keyboard and mouse (all go to the focused window, as a user's would)
+#   e2e_key KEY...                  xdotool key names: Tab, shift+Tab, Return, space, ctrl+a...
+#   e2e_tab [N] / e2e_backtab [N]   Tab / Shift+Tab N times (default 1).
+#   e2e_type TEXT                   types ASCII text; anything else is pasted (xdotool types
+#                                   characters outside the US keymap unreliably).
+#   e2e_paste TEXT                  puts TEXT on the clipboard and presses Ctrl+V.
+#   e2e_click CONTROL               left click in the middle of a control, from its design place
+#                                   scaled to the window's actual client size. CONTROL is one of
+#                                   rate gross vat net calculate exit.
+#   e2e_click_at X Y                left click at design client coordinates (171x164 design).
+#   e2e_move_window X Y             Alt+drags the window (openbox's move gesture) until the
+#                                   frame's top-left corner is at X,Y.
+#   e2e_close_wm                    asks the window manager to close the window (close box).
+#   e2e_close_alt_f4                presses Alt+F4 (the window manager's close binding).
+#
+# Reading
+#   e2e_read_field CONTROL          clicks the field, Ctrl+A, Ctrl+C, prints the clipboard text.
+#   e2e_clipboard_get / e2e_clipboard_set TEXT
+#   e2e_window_pos                  prints "X Y" of the frame's top-left corner.
+#   e2e_client_size                 prints "WIDTH HEIGHT" of the client area.
+#
+# Error boxes (modal "Dorvane" windows of the program; their text cannot be copied on this
+# platform, so a script checks that one came up, and what it left behind)
+#   e2e_wait_box [SECONDS]          waits for one; exports E2E_BOX. Status 1 on timeout.
+#   e2e_dismiss_box                 presses Return on it and waits until it is gone.
+#
+# Checks (a failed check is counted and reported; the script goes on)
+#   e2e_check_eq NAME EXPECTED ACTUAL
+#   e2e_check NAME COMMAND...       passes when COMMAND succeeds.
+#   e2e_fatal MESSAGE               reports, shows the program's output, exits 1 at once.
+#   e2e_finish                      prints the closing line, exits 1 if any check failed.
+#
+# The program's keyboard model: on start "Calculate" has the focus; Tab goes Calculate, rate,
+# gross, VAT, net, Exit and round again; Tab into a field selects all of it; Enter and Space
+# press the focused button; the two result fields are read-only but selectable and copyable.
+
+E2E_BIN=${DORVANE_BIN:-${1:-}}
+[[ -n "$E2E_BIN" && -x "$E2E_BIN" ]] || {
+    echo "usage: $0 PATH-TO-dorvane (or set DORVANE_BIN)" >&2
+    exit 2
+}
+E2E_BIN=$(readlink -f "$E2E_BIN")
+E2E_NAME=$(basename "$0" .sh)
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/dorvane-e2e.XXXXXX")
+E2E_PASSED=0
+E2E_FAILED=0
+E2E_FINISHED=0
+E2E_PID=
+E2E_WIN=
+E2E_BOX=
+E2E_EXIT_CODE=
+E2E_XVFB_PID=
+E2E_WM_PID=
+E2E_TIMEOUT=${E2E_TIMEOUT:-20}
+
+# The design client size that control places are given in.
+readonly E2E_DESIGN_W=171 E2E_DESIGN_H=164
+# Control places: left top width height, in design pixels of the client area.
+declare -A E2E_CONTROLS=(
+    [rate]="64 8 41 21" [gross]="64 32 97 21" [vat]="64 56 97 21" [net]="64 80 97 21"
+    [calculate]="8 112 73 25" [exit]="88 112 73 25"
+)
+
+_e2e_cleanup() {
+    local status=$?
+    [[ -n "$E2E_PID" ]] && kill "$E2E_PID" 2>/dev/null
+    [[ -n "$E2E_WM_PID" ]] && kill "$E2E_WM_PID" 2>/dev/null
+    # Clipboard helpers die with the X server they are connected to.
+    [[ -n "$E2E_XVFB_PID" ]] && kill "$E2E_XVFB_PID" 2>/dev/null
+    wait 2>/dev/null
+    if ((E2E_FINISHED == 0)); then
+        echo "$E2E_NAME: FAILED, stopped early (status $status) after $E2E_PASSED checks passed, $E2E_FAILED checks failed"
+    fi
+    if [[ "${E2E_KEEP:-0}" == 1 ]]; then
+        echo "kept $E2E_TMP"
+    else
+        rm -rf "$E2E_TMP"
+    fi
+}
+trap _e2e_cleanup EXIT
+trap 'exit 130' INT TERM
+
+e2e_log() { echo "[$(date +%T.%3N)] $*"; }
+
+# To stderr, so that it shows also when called inside $(...).
+e2e_fatal() {
+    {
+        echo "FATAL: $*"
+        if [[ -n "${E2E_APP_DIR:-}" && -s "$E2E_APP_DIR/output.log" ]]; then
+            echo "--- program output:"
+            tail -n 30 "$E2E_APP_DIR/output.log"
+        fi
+    } >&2
+    exit 1
+}
+
+# Runs COMMAND every 50 ms until it succeeds; fatal after SECONDS. Used only where X offers no
+# event that a shell can wait on; never a fixed sleep.
+e2e_wait_until() { # seconds description command...
+    local seconds=$1 what=$2
+    shift 2
+    local deadline=$((SECONDS + seconds))
+    until "$@"; do
+        ((SECONDS < deadline)) || e2e_fatal "timed out after ${seconds}s waiting for $what"
+        sleep 0.05
+    done
+}
+
+# Reads one line from a FIFO without hanging when nobody ever writes to it.
+_e2e_read_fifo() { # fifo seconds -> line on stdout
+    local fd line
+    exec {fd}<>"$1"
+    if ! read -r -t "$2" -u "$fd" line; then
+        exec {fd}<&-
+        return 1
+    fi
+    exec {fd}<&-
+    echo "$line"
+}
+
+e2e_start_x() {
+    local screen=${1:-1024x768x24} dpi=${2:-96}
+    local fifo=$E2E_TMP/x-ready
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 "$screen" -dpi "$dpi" -nolisten tcp 3<>"$fifo" \
+        >"$E2E_TMP/xvfb.log" 2>&1 &
+    E2E_XVFB_PID=$!
+    local display
+    display=$(_e2e_read_fifo "$fifo" 15) || e2e_fatal "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
+    export DISPLAY=":$display"
+
+    # openbox reads its configuration from here, never from the user's own.
+    export XDG_CONFIG_HOME=$E2E_TMP/config XDG_CACHE_HOME=$E2E_TMP/cache
+    export XDG_RUNTIME_DIR=$E2E_TMP/runtime
+    mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    local wm_fifo=$E2E_TMP/wm-ready
+    mkfifo "$wm_fifo"
+    # openbox runs --startup once it manages the screen: that is the signal to go on.
+    openbox --sm-disable --startup "sh -c 'echo up >$wm_fifo'" >"$E2E_TMP/openbox.log" 2>&1 &
+    E2E_WM_PID=$!
+    _e2e_read_fifo "$wm_fifo" 15 >/dev/null || e2e_fatal "openbox did not start: $(cat "$E2E_TMP/openbox.log")"
+    e2e_log "X session on $DISPLAY ($screen, $dpi dpi) with openbox"
+}
+
+# Visible windows titled exactly "Dorvane" that belong to the program.
+_e2e_program_windows() {
+    xdotool search --all --onlyvisible --pid "$E2E_PID" --name '^Dorvane$' 2>/dev/null || true
+}
+
+_e2e_is_modal() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_MODAL; }
+
+# The main window: the program's visible "Dorvane" window that is not a modal box.
+_e2e_find_main_window() {
+    local w
+    for w in $(_e2e_program_windows); do
+        if ! _e2e_is_modal "$w"; then
+            E2E_WIN=$w
+            return 0
+        fi
+    done
+    e2e_app_running || e2e_fatal "the program ended before its window came up"
+    return 1
+}
+
+e2e_app_running() { [[ -n "$E2E_PID" ]] && kill -0 "$E2E_PID" 2>/dev/null; }
+
+_e2e_is_active() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "$1" ]]; }
+
+e2e_start_app() {
+    local dir="" ini="" ini_given=0 lang=en_US.UTF-8
+    while (($#)); do
+        case $1 in
+        --dir) dir=$2 ;;
+        --ini) ini=$2 ini_given=1 ;;
+        --lang) lang=$2 ;;
+        *) e2e_fatal "e2e_start_app: unknown option $1" ;;
+        esac
+        shift 2
+    done
+    [[ -n "${DISPLAY:-}" ]] || e2e_fatal "e2e_start_app before e2e_start_x"
+    [[ -n "$dir" ]] || dir=$(mktemp -d "$E2E_TMP/app.XXXX")
+    mkdir -p "$dir"
+    [[ -x "$dir/dorvane" ]] || cp "$E2E_BIN" "$dir/dorvane"
+    ((ini_given)) && printf '%s' "$ini" >"$dir/Dorvan.ini"
+    E2E_APP_DIR=$dir
+    E2E_INI=$dir/Dorvan.ini
+    E2E_WIN=
+    E2E_EXIT_CODE=
+    # Started from another folder: the settings file belongs beside the program, not in the
+    # working folder.
+    (cd "$E2E_TMP" && exec env LANG="$lang" LC_ALL="$lang" "$dir/dorvane") >>"$dir/output.log" 2>&1 &
+    E2E_PID=$!
+    e2e_wait_until "$E2E_TIMEOUT" "the Dorvane window" _e2e_find_main_window
+    xdotool windowactivate --sync "$E2E_WIN" >/dev/null 2>&1 || true
+    e2e_wait_until 5 "the Dorvane window to be active" _e2e_is_active "$E2E_WIN"
+    e2e_log "program $E2E_PID up under $lang, window $E2E_WIN at $(e2e_window_pos)"
+}
+
+e2e_wait_exit() {
+    local seconds=${1:-$E2E_TIMEOUT}
+    _e2e_ended() { ! kill -0 "$E2E_PID" 2>/dev/null; }
+    e2e_wait_until "$seconds" "the program to end" _e2e_ended
+    E2E_EXIT_CODE=0
+    wait "$E2E_PID" || E2E_EXIT_CODE=$?
+    e2e_log "program $E2E_PID ended with exit code $E2E_EXIT_CODE"
+    E2E_PID=
+}
+
+e2e_key() { xdotool key --delay 20 "$@"; }
+e2e_tab() { local i; for ((i = 0; i < ${1:-1}; i++)); do e2e_key Tab; done; }
+e2e_backtab() { local i; for ((i = 0; i < ${1:-1}; i++)); do e2e_key shift+Tab; done; }
+
+e2e_type() {
+    if LC_ALL=C grep -q '[^ -~]' <<<"$1"; then
+        e2e_paste "$1"
+    else
+        xdotool type --delay 20 -- "$1"
+    fi
+}
+
+e2e_clipboard_get() { timeout 5 xclip -selection clipboard -o 2>/dev/null; }
+
+_e2e_clipboard_is() { [[ "$(e2e_clipboard_get)" == "$1" ]]; }
+
+e2e_clipboard_set() {
+    # xclip stays in the background as the clipboard's owner until someone else takes it.
+    printf '%s' "$1" | xclip -selection clipboard -i >/dev/null 2>&1
+    e2e_wait_until 5 "the clipboard to hold the text" _e2e_clipboard_is "$1"
+}
+
+e2e_paste() {
+    e2e_clipboard_set "$1"
+    e2e_key ctrl+v
+}
+
+# Client geometry as "X Y WIDTH HEIGHT" (X, Y: client area's top-left on the screen).
+_e2e_client_geometry() {
+    local X Y WIDTH HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$E2E_WIN" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+    echo "$X $Y $WIDTH $HEIGHT"
+}
+
+# Frame extents "left right top bottom" that the window manager added around the client.
+_e2e_frame_extents() {
+    local e
+    e=$(xprop -id "$E2E_WIN" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
+    [[ -n "$e" ]] || e=0,0,0,0
+    tr ',' ' ' <<<"$e"
+}
+
+e2e_client_size() {
+    local x y w h
+    read -r x y w h <<<"$(_e2e_client_geometry)"
+    echo "$w $h"
+}
+
+e2e_window_pos() {
+    local x y w h left right top bottom
+    read -r x y w h <<<"$(_e2e_client_geometry)"
+    read -r left right top bottom <<<"$(_e2e_frame_extents)"
+    echo "$((x - left)) $((y - top))"
+}
+
+e2e_click_at() { # design x, design y
+    local x y w h
+    read -r x y w h <<<"$(_e2e_client_geometry)"
+    local cx=$((($1 * w + E2E_DESIGN_W / 2) / E2E_DESIGN_W))
+    local cy=$((($2 * h + E2E_DESIGN_H / 2) / E2E_DESIGN_H))
+    xdotool mousemove --window "$E2E_WIN" "$cx" "$cy" click 1
+}
+
+e2e_click() {
+    local place=${E2E_CONTROLS[$1]:-}
+    [[ -n "$place" ]] || e2e_fatal "e2e_click: no control named '$1'"
+    local left top width height
+    read -r left top width height <<<"$place"
+    e2e_click_at $((left + width / 2)) $((top + height / 2))
+}
+
+_e2e_pos_is() { [[ "$(e2e_window_pos)" == "$1 $2" ]]; }
+
+e2e_move_window() { # frame left, frame top
+    local x y w h fx fy
+    read -r x y w h <<<"$(_e2e_client_geometry)"
+    read -r fx fy <<<"$(e2e_window_pos)"
+    # Alt + drag anywhere in the window, openbox's move gesture, in steps as a hand moves.
+    local gx=$((x + w / 2)) gy=$((y + h / 2))
+    local dx=$(($1 - fx)) dy=$(($2 - fy)) i steps=8
+    xdotool mousemove "$gx" "$gy" keydown alt mousedown 1
+    for ((i = 1; i <= steps; i++)); do
+        xdotool mousemove $((gx + dx * i / steps)) $((gy + dy * i / steps))
+    done
+    xdotool mouseup 1 keyup alt
+    e2e_wait_until 5 "the window to move to $1,$2 (it is at $(e2e_window_pos))" _e2e_pos_is "$1" "$2"
+}
+
+e2e_close_wm() { wmctrl -i -c "$E2E_WIN"; }
+
+e2e_close_alt_f4() {
+    xdotool windowactivate --sync "$E2E_WIN" >/dev/null 2>&1 || true
+    e2e_key alt+F4
+}
+
+e2e_read_field() {
+    [[ -n "${E2E_CONTROLS[$1]:-}" ]] || e2e_fatal "e2e_read_field: no control named '$1'"
+    local sentinel="e2e-clipboard-$RANDOM$RANDOM"
+    e2e_clipboard_set "$sentinel"
+    e2e_click "$1"
+    e2e_key ctrl+a ctrl+c
+    _e2e_clipboard_changed() { [[ "$(e2e_clipboard_get)" != "$sentinel" ]]; }
+    e2e_wait_until 5 "the $1 field's text on the clipboard" _e2e_clipboard_changed
+    e2e_clipboard_get
+}
+
+_e2e_find_box() {
+    local w
+    for w in $(_e2e_program_windows); do
+        if [[ "$w" != "$E2E_WIN" ]] && _e2e_is_modal "$w"; then
+            E2E_BOX=$w
+            return 0
+        fi
+    done
+    return 1
+}
+
+e2e_wait_box() {
+    local deadline=$((SECONDS + ${1:-5}))
+    E2E_BOX=
+    until _e2e_find_box; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.05
+    done
+    xdotool windowactivate --sync "$E2E_BOX" >/dev/null 2>&1 || true
+    return 0
+}
+
+_e2e_box_gone() { ! xdotool search --all --onlyvisible --pid "$E2E_PID" --name '^Dorvane$' 2>/dev/null | grep -qx "$E2E_BOX"; }
+
+e2e_dismiss_box() {
+    xdotool windowactivate --sync "$E2E_BOX" >/dev/null 2>&1 || true
+    e2e_key Return
+    e2e_wait_until 5 "the box to close" _e2e_box_gone
+    E2E_BOX=
+}
+
+e2e_check_eq() { # name expected actual
+    if [[ "$2" == "$3" ]]; then
+        E2E_PASSED=$((E2E_PASSED + 1))
+        echo "ok    $1"
+    else
+        E2E_FAILED=$((E2E_FAILED + 1))
+        echo "FAIL  $1: expected '$2', got '$3'"
+    fi
+}
+
+e2e_check() { # name command...
+    local name=$1
+    shift
+    if "$@"; then
+        E2E_PASSED=$((E2E_PASSED + 1))
+        echo "ok    $name"
+    else
+        E2E_FAILED=$((E2E_FAILED + 1))
+        echo "FAIL  $name (failed: $*)"
+    fi
+}
+
+e2e_finish() {
+    E2E_FINISHED=1
+    if ((E2E_FAILED)); then
+        echo "$E2E_NAME: FAILED, $E2E_FAILED of $((E2E_PASSED + E2E_FAILED)) checks failed"
+        exit 1
+    fi
+    echo "$E2E_NAME: all $E2E_PASSED checks passed"
+    exit 0
+}
