@@ -74,6 +74,15 @@ bool hasPrintable(const QString& text) {
     return false;
 }
 
+// Whether a line edit would insert the key's text: Ctrl and Ctrl+Shift make a shortcut, not a
+// character, whatever text the platform attaches.
+bool insertsText(QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
+        return false;
+    return hasPrintable(event->text());
+}
+
 bool isPlainEscape(QKeyEvent* event) {
     return event->key() == Qt::Key_Escape &&
            (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
@@ -213,7 +222,7 @@ void NumericEdit::keyPressEvent(QKeyEvent* event) {
     }
     if (m_readOnly && handleReadOnlyKey(event))
         return;
-    if (!acceptsTyped(event->text())) {
+    if (insertsText(event) && !acceptsTyped(event->text())) {
         event->accept(); // refused characters vanish without a sound
         return;
     }
@@ -223,7 +232,7 @@ void NumericEdit::keyPressEvent(QKeyEvent* event) {
 bool NumericEdit::handleReadOnlyKey(QKeyEvent* event) {
     if (isViewingKey(event))
         return false;
-    if (isChangingKey(event) || hasPrintable(event->text()))
+    if (isChangingKey(event) || insertsText(event))
         event->accept();
     else
         event->ignore(); // Enter and the like go on to the window, as from an editable field
