@@ -1,7 +1,9 @@
-// Placeholder entry until the window lands.
-#include <QApplication>
+#include "dorvane_application.h"
+#include "main_form.h"
+#include "regional_settings.h"
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    return 0;
+    dorvane::DorvaneApplication application(argc, argv);
+    dorvane::TMainForm MainForm(dorvane::regionalSettingsFromLocale(""), dorvane::programFolder());
+    return application.run(MainForm, dorvane::ShowRequest::Normal);
 }

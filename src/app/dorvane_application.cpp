@@ -1,0 +1,59 @@
+#include "dorvane_application.h"
+
+#include "close_signals.h"
+#include "error_box.h"
+
+#include <QFile>
+#include <QSessionManager>
+
+namespace dorvane {
+
+namespace {
+const QString ApplicationTitle = QStringLiteral("Dorvane");
+const QString ApplicationVersion = QStringLiteral("1.0.1");
+} // namespace
+
+DorvaneApplication::DorvaneApplication(int& argc, char** argv)
+    : QApplication(argc, argv) {
+    setApplicationName(ApplicationTitle);
+    setApplicationDisplayName(ApplicationTitle);
+    setApplicationVersion(ApplicationVersion);
+    // The window decides when the program ends; an error box closing while the window is still
+    // hidden must not end it.
+    setQuitOnLastWindowClosed(false);
+    m_closeSignals = new CloseSignals(this);
+}
+
+bool DorvaneApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        showErrorBox(currentExceptionMessage());
+        return false;
+    }
+}
+
+int DorvaneApplication::run(TMainForm& form, ShowRequest request) {
+    // Queued, so that the loop ends only after the events already waiting have been handled.
+    connect(&form, &TMainForm::endRequested, this, &QCoreApplication::quit, Qt::QueuedConnection);
+    connect(m_closeSignals, &CloseSignals::closeRequested, &form, &QWidget::close);
+#ifndef QT_NO_SESSIONMANAGER
+    connect(this, &QGuiApplication::commitDataRequest, &form,
+            [&form](QSessionManager&) { form.runCloseQuery(); });
+#endif
+    // Shown from inside the loop, as its first event.
+    QMetaObject::invokeMethod(
+        &form, [&form, request] { form.showAtStart(request); }, Qt::QueuedConnection);
+    exec();
+    return 0;
+}
+
+std::filesystem::path programFolder() {
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::canonical("/proc/self/exe", error);
+    if (!error)
+        return executable.parent_path();
+    return QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+}
+
+} // namespace dorvane

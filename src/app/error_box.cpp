@@ -1,0 +1,49 @@
+#include "error_box.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <exception>
+
+namespace dorvane {
+
+namespace {
+const QString ApplicationTitle = QStringLiteral("Dorvane");
+const QString UnknownErrorMessage = QStringLiteral("Unexpected error");
+} // namespace
+
+QString errorBoxText(const QString& message) {
+    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
+        return message + QLatin1Char('.');
+    return message;
+}
+
+void showErrorBox(const QString& message) {
+    // Parented to the visible main window when there is one so that the box stays above it;
+    // unparented while the window is still hidden (an error while it is being shown).
+    QWidget* parent = QApplication::activeWindow();
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle, errorBoxText(message), QMessageBox::Ok,
+                    parent);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+QString currentExceptionMessage() {
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return UnknownErrorMessage;
+    }
+}
+
+void runReportingErrors(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (...) {
+        showErrorBox(currentExceptionMessage());
+    }
+}
+
+} // namespace dorvane

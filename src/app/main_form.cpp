@@ -1,0 +1,313 @@
+#include "main_form.h"
+
+#include "error_box.h"
+#include "vat_calculation.h"
+
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMoveEvent>
+#include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
+#include <utility>
+
+namespace dorvane {
+
+namespace {
+
+const QString WindowTitle = QStringLiteral("Dorvane");
+// Not installed on Linux: asking for it lets fontconfig fall back to its sans-serif face.
+const QString DesignFontFamily = QStringLiteral("MS Sans Serif");
+constexpr int DesignFontPoints = 8;
+const QString MakerNotice = QStringLiteral("\u00A9 Dorvane developers");
+
+// A fixed dialog frame with a close box and a system menu, no minimise or maximise box. Kept a
+// normal top-level window (not Qt::Dialog) so that it has its own taskbar entry.
+constexpr Qt::WindowFlags MainWindowFlags = Qt::Window | Qt::CustomizeWindowHint |
+                                            Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                            Qt::WindowCloseButtonHint;
+
+struct DesignRect {
+    int left;
+    int top;
+    int width;
+    int height;
+};
+
+constexpr DesignRect VatRateEditRect{64, 8, 41, 21};
+constexpr DesignRect GrossEditRect{64, 32, 97, 21};
+constexpr DesignRect VATEditRect{64, 56, 97, 21};
+constexpr DesignRect NettEditRect{64, 80, 97, 21};
+constexpr DesignRect Button1Rect{8, 112, 73, 25};
+constexpr DesignRect ExitBtnRect{88, 112, 73, 25};
+
+bool isEnterKey(const QKeyEvent& key) {
+    const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+    return enter && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+} // namespace
+
+TMainForm::TMainForm(RegionalSettings settings, std::filesystem::path settingsFolder,
+                     QWidget* parent)
+    : QWidget(parent, MainWindowFlags)
+    , m_settings(std::move(settings))
+    , m_settingsFolder(std::move(settingsFolder)) {
+    setWindowTitle(WindowTitle);
+    QFont designFont(DesignFontFamily);
+    designFont.setPointSize(DesignFontPoints);
+    designFont.setStyleHint(QFont::SansSerif);
+    setFont(designFont);
+    createControls();
+    layOutControls();
+    move(DesignLeft, DesignTop);
+    Button1->setFocus();
+}
+
+TMainForm::~TMainForm() {
+    for (NumericEdit* field : fields())
+        field->setWindowDestroying(true);
+    hide();
+    if (m_formEvents)
+        runReportingErrors([this] { m_formEvents->formDestroy(); });
+}
+
+void TMainForm::createControls() {
+    Panel1 = new QFrame(this);
+    // A sunken outer and a raised inner bevel, one pixel each.
+    Panel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    Panel1->setLineWidth(1);
+    Panel1->setMidLineWidth(0);
+    Panel1->setFocusPolicy(Qt::NoFocus);
+
+    Label1 = createLabel(QStringLiteral("Incl VAT :"));
+    Label2 = createLabel(QStringLiteral("VAT Rate:"));
+    Label3 = createLabel(QStringLiteral("%:"));
+    Label4 = createLabel(QStringLiteral("VAT:"));
+    Label5 = createLabel(QStringLiteral("Excl VAT :"));
+    Label6 = new QLabel(MakerNotice, Panel1);
+    Label6->setTextFormat(Qt::PlainText);
+
+    Button1 = new QPushButton(QStringLiteral("Calculate"), Panel1);
+    VatRateEdit = createField(NumericEdit::DisplayFormat::Float, QStringLiteral("VAT Rate"));
+    GrossEdit = createField(NumericEdit::DisplayFormat::Currency, QStringLiteral("Incl VAT"));
+    VATEdit = createField(NumericEdit::DisplayFormat::Currency, QStringLiteral("VAT"));
+    NettEdit = createField(NumericEdit::DisplayFormat::Currency, QStringLiteral("Excl VAT"));
+    ExitBtn = new QPushButton(QStringLiteral("Exit"), Panel1);
+    VATEdit->setFieldReadOnly(true);
+    NettEdit->setFieldReadOnly(true);
+
+    Label2->setBuddy(VatRateEdit);
+    Label1->setBuddy(GrossEdit);
+    Label4->setBuddy(VATEdit);
+    Label5->setBuddy(NettEdit);
+
+    for (QPushButton* button : {Button1, ExitBtn}) {
+        // Neither is a default button: Enter presses only the focused one (eventFilter).
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        button->installEventFilter(this);
+    }
+    connect(Button1, &QPushButton::clicked, this, &TMainForm::Button1Click);
+    connect(ExitBtn, &QPushButton::clicked, this, &TMainForm::ExitBtnClick);
+
+    setTabOrder(Button1, VatRateEdit);
+    setTabOrder(VatRateEdit, GrossEdit);
+    setTabOrder(GrossEdit, VATEdit);
+    setTabOrder(VATEdit, NettEdit);
+    setTabOrder(NettEdit, ExitBtn);
+}
+
+QLabel* TMainForm::createLabel(const QString& text) {
+    auto* label = new QLabel(text, Panel1);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font());
+    return label;
+}
+
+NumericEdit* TMainForm::createField(NumericEdit::DisplayFormat format,
+                                    const QString& accessibleName) {
+    auto* field = new NumericEdit(format, m_settings, Panel1);
+    field->setAccessibleName(accessibleName);
+    field->setErrorHandler([](const QString& message) { showErrorBox(message); });
+    return field;
+}
+
+int TMainForm::scaled(int designPixels) const {
+    // Rounded to nearest, as the layout was drawn for a 13-pixel text height.
+    return (designPixels * m_textHeight + DesignTextHeight / 2) / DesignTextHeight;
+}
+
+void TMainForm::layOutControls() {
+    const QFontMetrics metrics(font());
+    m_textHeight = std::max(1, metrics.height());
+
+    setFixedSize(scaled(DesignClientWidth), scaled(DesignClientHeight));
+    Panel1->setGeometry(0, 0, width(), height());
+
+    const auto place = [this](QWidget* widget, const DesignRect& rect) {
+        widget->setGeometry(scaled(rect.left), scaled(rect.top), scaled(rect.width),
+                            scaled(rect.height));
+    };
+    place(VatRateEdit, VatRateEditRect);
+    place(GrossEdit, GrossEditRect);
+    place(VATEdit, VATEditRect);
+    place(NettEdit, NettEditRect);
+    place(Button1, Button1Rect);
+    place(ExitBtn, ExitBtnRect);
+
+    // Labels take the size of their text in the font in use.
+    const auto placeLabel = [this](QLabel* label, int left, int top) {
+        const QFontMetrics labelMetrics(label->font());
+        label->setGeometry(scaled(left), scaled(top), labelMetrics.horizontalAdvance(label->text()),
+                           labelMetrics.height());
+    };
+    placeLabel(Label2, 8, 12);
+    placeLabel(Label3, 112, 12);
+    placeLabel(Label1, 8, 36);
+    placeLabel(Label4, 8, 60);
+    placeLabel(Label5, 8, 84);
+    placeLabel(Label6, 13, 144);
+}
+
+QList<NumericEdit*> TMainForm::fields() const {
+    return {VatRateEdit, GrossEdit, VATEdit, NettEdit};
+}
+
+void TMainForm::Button1Click() {
+    runReportingErrors([this] {
+        const VatFieldTexts results =
+            calculateVat(VatRateEdit->storedText().toStdU16String(),
+                         GrossEdit->storedText().toStdU16String(), m_settings);
+        VATEdit->setFieldText(QString::fromStdU16String(results.vat));
+        NettEdit->setFieldText(QString::fromStdU16String(results.net));
+    });
+}
+
+void TMainForm::ExitBtnClick() { emit endRequested(); }
+
+void TMainForm::showAtStart(ShowRequest request) {
+    switch (request) {
+    case ShowRequest::Maximised:
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+        break;
+    case ShowRequest::Minimised:
+        setWindowState(windowState() | Qt::WindowMinimized);
+        break;
+    case ShowRequest::Normal:
+        break;
+    }
+    show();
+}
+
+void TMainForm::runCloseQuery() {
+    if (m_formEvents)
+        runReportingErrors([this] { m_formEvents->formCloseQuery(); });
+}
+
+void TMainForm::setVisible(bool visible) {
+    if (visible && isHidden()) {
+        // A window mapped iconic is not on the screen yet: its show event waits until the user
+        // first restores it.
+        if (windowState() & Qt::WindowMinimized)
+            m_showSequencePending = true;
+        else
+            runShowSequence();
+    }
+    QWidget::setVisible(visible);
+}
+
+void TMainForm::runShowSequence() {
+    m_showSequencePending = false;
+    if (m_formEvents)
+        runReportingErrors([this] { m_formEvents->formShow(); });
+    if (m_position == FormPosition::ScreenCenter) {
+        centreOnScreen();
+        m_recentrePending = true;
+        m_position = FormPosition::Designed;
+    }
+}
+
+void TMainForm::centreOnScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const QSize outer = frameGeometry().size();
+    // Integer division truncates toward zero; a window larger than the screen keeps its top-left
+    // corner on it.
+    const int left = std::max(0, (area.width() - outer.width()) / 2);
+    const int top = std::max(0, (area.height() - outer.height()) / 2);
+    m_centredAt = QPoint(area.x() + left, area.y() + top);
+    m_centredOuterSize = outer;
+    move(m_centredAt);
+}
+
+void TMainForm::recentreForFrame(bool lastChance) {
+    if (!m_recentrePending || !isVisible())
+        return;
+    const QSize outer = frameGeometry().size();
+    if (outer != m_centredOuterSize) {
+        m_recentrePending = false;
+        // Only while nothing else has moved the window since it was centred.
+        if (pos() == m_centredAt)
+            centreOnScreen();
+    } else if (lastChance) {
+        m_recentrePending = false;
+    }
+}
+
+bool TMainForm::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::WindowActivate)
+        recentreForFrame(true);
+    return handled;
+}
+
+void TMainForm::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    recentreForFrame(false);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    runCloseQuery();
+    event->accept();
+    emit endRequested();
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::LocaleChange:
+        m_settings = regionalSettingsFromLocale("");
+        for (NumericEdit* field : fields())
+            field->setRegionalSettings(m_settings);
+        break;
+    case QEvent::FontChange:
+        if (Panel1)
+            layOutControls();
+        break;
+    case QEvent::WindowStateChange:
+        if (m_showSequencePending && !(windowState() & Qt::WindowMinimized) && isVisible())
+            runShowSequence();
+        break;
+    default:
+        break;
+    }
+    QWidget::changeEvent(event);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && (watched == Button1 || watched == ExitBtn) &&
+        isEnterKey(*static_cast<QKeyEvent*>(event))) {
+        static_cast<QPushButton*>(watched)->click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace dorvane

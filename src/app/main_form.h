@@ -1,0 +1,118 @@
+#pragma once
+
+#include "form_events.h"
+#include "numeric_edit.h"
+#include "regional_settings.h"
+
+#include <QWidget>
+
+#include <filesystem>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace dorvane {
+
+// Who places the window when it is first shown: only ScreenCenter moves it (then becomes
+// Designed); the form state store switches it off when it has restored a position.
+enum class FormPosition { Designed, Default, DefaultSizeOnly, ScreenCenter };
+
+// How the program was asked to show itself at start. Linux launchers give no such request, so
+// the program starts Normal; the others are kept for tests and future launchers.
+enum class ShowRequest { Normal, Maximised, Minimised };
+
+// The calculator window: a fixed dialog-style window holding the rate field, the gross field,
+// the two result fields and the buttons "Calculate" and "Exit". It only moves texts between the
+// fields and calculateVat(); placement, show and close events go to a FormEventHandler.
+class TMainForm : public QWidget {
+    Q_OBJECT
+public:
+    // `settingsFolder` is where the program's settings file lives (beside the executable).
+    TMainForm(RegionalSettings settings, std::filesystem::path settingsFolder,
+              QWidget* parent = nullptr);
+    // Shut-down: hides the window, runs the destroy event, then the members go.
+    ~TMainForm() override;
+
+    // "Calculate": computes the VAT and the net from the rate and gross fields. An error (an
+    // overflowing product or rate) goes to the error box and leaves both result fields as they
+    // were.
+    void Button1Click();
+    // "Exit": asks the application to end, without a close request.
+    void ExitBtnClick();
+
+    void setFormEventHandler(FormEventHandler* handler) { m_formEvents = handler; }
+    FormPosition position() const { return m_position; }
+    void setPosition(FormPosition position) { m_position = position; }
+    const std::filesystem::path& settingsFolder() const { return m_settingsFolder; }
+    const RegionalSettings& regionalSettings() const { return m_settings; }
+    // Text height of the window font and the factor the design layout was scaled by.
+    int textHeight() const { return m_textHeight; }
+
+    // Start-up: applies the launcher's show request, then shows the window (or, when minimised,
+    // maps it iconic; the show event then runs when the user first restores it).
+    void showAtStart(ShowRequest request);
+    // The close query alone, as the session manager's log-out query asks for it.
+    void runCloseQuery();
+
+    void setVisible(bool visible) override;
+
+    // Design geometry, in pixels at a text height of 13 (96 pixels per inch).
+    static constexpr int DesignTextHeight = 13;
+    static constexpr int DesignClientWidth = 171;
+    static constexpr int DesignClientHeight = 164;
+    static constexpr int DesignLeft = 329;
+    static constexpr int DesignTop = 258;
+
+    // The window's members; the widgets are children of the window and go with it. They are
+    // created Panel1, Label1 to Label6, Button1, the four fields, ExitBtn.
+    QFrame* Panel1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QPushButton* Button1 = nullptr;
+    NumericEdit* VatRateEdit = nullptr;
+    NumericEdit* GrossEdit = nullptr;
+    NumericEdit* VATEdit = nullptr;
+    NumericEdit* NettEdit = nullptr;
+    QPushButton* ExitBtn = nullptr;
+    QLabel* Label6 = nullptr;
+
+signals:
+    // The application is asked to end ("Exit", or an accepted close request).
+    void endRequested();
+
+protected:
+    bool event(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createControls();
+    void layOutControls();
+    QLabel* createLabel(const QString& text);
+    NumericEdit* createField(NumericEdit::DisplayFormat format, const QString& accessibleName);
+    int scaled(int designPixels) const;
+    void runShowSequence();
+    void centreOnScreen();
+    void recentreForFrame(bool lastChance);
+    QList<NumericEdit*> fields() const;
+
+    RegionalSettings m_settings;
+    std::filesystem::path m_settingsFolder;
+    FormEventHandler* m_formEvents = nullptr;
+    FormPosition m_position = FormPosition::ScreenCenter;
+    int m_textHeight = DesignTextHeight;
+    bool m_showSequencePending = false;
+    // The window manager's frame is only known once the window is mapped: the first centring
+    // used the outer size known then, and is redone once with the real frame.
+    bool m_recentrePending = false;
+    QPoint m_centredAt;
+    QSize m_centredOuterSize;
+};
+
+} // namespace dorvane
