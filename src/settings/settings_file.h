@@ -1,7 +1,10 @@
 #pragma once
 
+#include "ini_copy.h"
+
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +26,17 @@ public:
     SettingsFile(const SettingsFile&) = delete;
     SettingsFile& operator=(const SettingsFile&) = delete;
 
+    // A path is segments separated by "\" (empty ones ignored): the last is the key, the others
+    // joined by "\" the section; one segment belongs to the default section. Keys hold no "=" and
+    // no text holds a line break.
+    //
+    // Reads re-read the file first and give the default when the value is absent. They throw
+    // "Cannot open file ..." when an existing file cannot be read; ReadInt and ReadBool also
+    // throw "'<text>' is not a valid integer value" for a stored text that is no 32-bit integer
+    // (decimal, "$hex" or "0xhex", empty reads 0; for ReadBool the words TRUE, YES, Y, FALSE,
+    // NO, N come first). Writes do nothing for a read-only file; otherwise they re-read
+    // ("Cannot open file ...") and save ("Cannot create file ..."); a failed save leaves the old
+    // file as it was.
     std::string ReadText(std::string_view path, std::string_view defaultText);
     void WriteText(std::string_view path, std::string_view text);
     std::int32_t ReadInt(std::string_view path, std::int32_t defaultValue);
@@ -33,14 +47,30 @@ public:
     bool HasSection(std::string_view path);
 
     // The write at close, from the in-memory copy and without reading first; skipped for a
-    // read-only file. Never throws; returns the error message, empty on success.
+    // read-only file, and when the last reading failed (the copy would then wipe a file that
+    // could not be read). Never throws; returns the error message, empty on success.
     std::string Close();
 
     const std::filesystem::path& fileName() const { return m_fileName; }
 
 private:
+    struct Location {
+        std::string section;
+        std::string key;
+    };
+
+    Location locate(std::string_view path) const;
+    std::optional<std::string> readValue(std::string_view path);
+    void writeValue(std::string_view path, std::string_view text);
+    void readFile();
+    void writeFile();
+
     std::filesystem::path m_fileName;
     std::string m_defaultSection;
+    IniCopy m_copy;
+    bool m_readOnly = false;
+    bool m_copyIsFromFile = false; // false while the most recent reading has failed
+    bool m_closed = false;
 };
 
 } // namespace dorvane

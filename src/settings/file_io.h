@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace dorvane::fileio {
+
+// What one reading of a file found.
+struct FileContents {
+    bool exists = false;
+    // No write permission bit for anyone: this platform's read-only attribute.
+    bool readOnly = false;
+    std::string bytes;
+};
+
+// Reads the whole of `file` (links followed) into `out`. A missing file is no error: `out` then
+// says it does not exist. Returns 0, or the errno of the failing call (EISDIR or EINVAL for
+// something that is not a regular file).
+int readWholeFile(const std::filesystem::path& file, FileContents& out);
+
+// Replaces the contents of `file` with `text` so that no failure destroys the old contents: the
+// text goes to a new file in the same folder, is written, synced, given the old file's mode (and
+// owner, as root), and renamed over `file`; then the folder is synced. A link is followed, its
+// target replaced and the link kept. Where the folder refuses a new file but the file accepts
+// writing, the file is written in place, the only way left to save there. An existing file that
+// refuses writing is refused here too. Returns 0, or the errno of the failing call; on a failure
+// before the rename the old file is untouched and the new one removed.
+int replaceFileContents(const std::filesystem::path& file, std::string_view text);
+
+} // namespace dorvane::fileio

@@ -1,0 +1,457 @@
+#include "settings_file.h"
+#include "settings_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dorvane {
+namespace {
+
+using testing::errorOf;
+using testing::fixture;
+using testing::readBytes;
+using testing::TempFolder;
+using testing::writeBytes;
+namespace fs = std::filesystem;
+
+template<typename Row> std::string rowName(const ::testing::TestParamInfo<Row>& row) {
+    return row.param.name;
+}
+
+// One run of the storage over a file: the bytes before (or no file), what the run does, and the
+// bytes left after the close (or still no file).
+struct RunCase {
+    const char* name;
+    const char* before; // fixture, or nullptr for no file
+    std::function<void(SettingsFile&, const fs::path&)> run;
+    const char* after; // fixture, or nullptr when no file may exist afterwards
+    bool readOnly = false;
+};
+
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+
+class EdgeCases : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(EdgeCases, BytesAfterTheRun) {
+    const auto& c = GetParam();
+    TempFolder folder;
+    const auto file = folder.path() / "Dorvan.ini";
+    if (c.before) {
+        writeBytes(file, fixture(std::string("edge/") + c.before));
+        if (c.readOnly)
+            fs::permissions(file,
+                            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    }
+    {
+        SettingsFile settings(folder.path());
+        ASSERT_EQ(settings.fileName(), file);
+        c.run(settings, file);
+        EXPECT_EQ(settings.Close(), "");
+    }
+    if (c.after) {
+        EXPECT_EQ(readBytes(file), fixture(std::string("edge/") + c.after));
+    } else {
+        EXPECT_FALSE(fs::exists(file));
+    }
+    if (c.readOnly) {
+        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    }
+}
+
+const RunCase edgeCases[] = {
+    {"NoFileReadCreatesNothingFirstWriteCreates", nullptr,
+     [](SettingsFile& s, const fs::path& file) {
+         EXPECT_EQ(s.ReadInt("MainFrm\\ShowCmd", 0), 0);
+         EXPECT_EQ(s.ReadText("MainFrm\\ShowCmd", "none"), "none");
+         EXPECT_FALSE(s.HasValue("MainFrm\\ShowCmd"));
+         EXPECT_FALSE(fs::exists(file));
+         s.WriteInt("MainFrm\\FormVersion", 0);
+         EXPECT_EQ(readBytes(file), fixture("edge/formversion.after.ini"));
+     },
+     "formversion.after.ini"},
+    {"EmptyValueIsPresentAndZero", "empty_value.ini",
+     [](SettingsFile& s, const fs::path&) {
+         EXPECT_EQ(s.ReadInt("MainFrm\\ShowCmd", 5), 0);
+         EXPECT_EQ(s.ReadText("MainFrm\\ShowCmd", "x"), "");
+         EXPECT_FALSE(s.ReadBool("MainFrm\\ShowCmd", true));
+         EXPECT_TRUE(s.HasValue("MainFrm\\ShowCmd"));
+     },
+     "empty_value.ini"},
+    {"GarbageIntegerFailsButReadsAsText", "garbage.ini",
+     [](SettingsFile& s, const fs::path&) {
+         EXPECT_EQ(errorOf([&] { s.ReadInt("MainFrm\\ShowCmd", 0); }),
+                   "'abc' is not a valid integer value");
+         EXPECT_EQ(s.ReadText("MainFrm\\ShowCmd", ""), "abc");
+     },
+     "garbage.ini"},
+    {"PaddedLineReadsTrimmedAndIsRewrittenTrimmed", "padded.ini",
+     [](SettingsFile& s, const fs::path&) {
+         EXPECT_EQ(s.ReadText("MainFrm\\VatRateEdit_Text", ""), "15.00");
+         s.WriteInt("MainFrm\\FormVersion", 0);
+     },
+     "padded.after.ini"},
+    {"ValueKeepsLaterEqualsSigns", "equals.ini",
+     [](SettingsFile& s, const fs::path&) {
+         EXPECT_EQ(s.ReadText("MainFrm\\VatRateEdit_Text", ""), "a=b");
+     },
+     "equals.ini"},
+    {"TextWrittenAsItStandsReadTrimmed", nullptr,
+     [](SettingsFile& s, const fs::path& file) {
+         s.WriteText("MainFrm\\VatRateEdit_Text", " 15.00 ");
+         EXPECT_EQ(readBytes(file), fixture("edge/leading_blank.written.ini"));
+         // This read refreshes the copy, so the close writes the trimmed line.
+         EXPECT_EQ(s.ReadText("MainFrm\\VatRateEdit_Text", ""), "15.00");
+     },
+     "leading_blank.after.ini"},
+    {"SectionFoundWithoutCaseKeepsItsSpelling", "header_case.ini",
+     [](SettingsFile& s, const fs::path&) {
+         EXPECT_EQ(s.ReadInt("MainFrm\\ShowCmd", 0), 3);
+         s.WriteInt("MainFrm\\ShowCmd", 1);
+     },
+     "header_case.after.ini"},
+    {"CommentsAndStrayLinesDropOthersStay", "dropped.ini",
+     [](SettingsFile& s, const fs::path&) {
+         EXPECT_FALSE(s.HasValue("MainFrm\\no equals here"));
+         s.WriteInt("MainFrm\\ShowCmd", 1);
+     },
+     "dropped.after.ini"},
+    {"DuplicateSectionsLastOneServes", "duplicates.ini",
+     [](SettingsFile& s, const fs::path&) {
+         EXPECT_EQ(s.ReadInt("MainFrm\\ShowCmd", 0), 2);
+         // Only the last section is searched, even for a key only the first one holds.
+         EXPECT_EQ(s.ReadInt("MainFrm\\Flags", 7), 7);
+         s.WriteInt("MainFrm\\ShowCmd", 3);
+     },
+     "duplicates.after.ini"},
+    {"LfOnlyLineEnds", "lf_only.ini",
+     [](SettingsFile& s, const fs::path&) {
+         EXPECT_EQ(s.ReadInt("MainFrm\\ShowCmd", 0), 2);
+         s.WriteInt("MainFrm\\Flags", 1);
+     },
+     "line_ends.after.ini"},
+    {"CrOnlyLineEnds", "cr_only.ini",
+     [](SettingsFile& s, const fs::path&) {
+         EXPECT_EQ(s.ReadInt("MainFrm\\ShowCmd", 0), 2);
+         s.WriteInt("MainFrm\\Flags", 1);
+     },
+     "line_ends.after.ini"},
+    {"ReadOnlyFileUntouchedByAWholeRun", "example.ini",
+     [](SettingsFile& s, const fs::path&) {
+         EXPECT_EQ(s.ReadInt("MainFrm\\ShowCmd", 0), 1);
+         s.WriteInt("MainFrm\\ShowCmd", 3);
+         s.WriteText("MainFrm\\VatRateEdit_Text", "20.00");
+         EXPECT_EQ(s.ReadInt("MainFrm\\ShowCmd", 0), 1);
+     },
+     "example.ini", true},
+    {"BooleanWordsAndNumbers", "booleans.ini",
+     [](SettingsFile& s, const fs::path&) {
+         for (const auto* key : {"A", "B", "C", "G"})
+             EXPECT_TRUE(s.ReadBool(std::string("MainFrm\\") + key, false)) << key;
+         for (const auto* key : {"D", "E", "F", "I"})
+             EXPECT_FALSE(s.ReadBool(std::string("MainFrm\\") + key, true)) << key;
+         EXPECT_TRUE(s.ReadBool("MainFrm\\Absent", true));
+         EXPECT_EQ(errorOf([&] { s.ReadBool("MainFrm\\H", false); }),
+                   "'maybe' is not a valid integer value");
+         s.WriteBool("MainFrm\\J", true);
+         s.WriteBool("MainFrm\\K", false);
+     },
+     "booleans.after.ini"},
+    {"PathsToSectionsAndKeys", nullptr,
+     [](SettingsFile& s, const fs::path&) {
+         s.WriteText("Rate", "1");
+         s.WriteText("A\\B\\C", "2");
+         s.WriteInt("\\MainFrm\\\\ShowCmd\\", 1);
+         EXPECT_EQ(s.ReadText("VAT Rate\\Rate", ""), "1");
+         EXPECT_EQ(s.ReadInt("MainFrm\\ShowCmd", 0), 1);
+         EXPECT_TRUE(s.HasSection("\\A\\\\B"));
+     },
+     "paths.after.ini"},
+    {"HeaderFollowedByHeaderIsNoSection", "header_header.ini",
+     [](SettingsFile& s, const fs::path&) {
+         EXPECT_FALSE(s.HasSection("Empty"));
+         EXPECT_FALSE(s.HasValue("Empty\\ShowCmd"));
+         EXPECT_TRUE(s.HasSection("MainFrm"));
+     },
+     "header_header.after.ini"},
+    {"SectionNamedByTheWholePath", "example.ini",
+     [](SettingsFile& s, const fs::path&) {
+         EXPECT_FALSE(s.HasSection("MainFrm\\VatRateEdit_Text"));
+         EXPECT_TRUE(s.HasSection("mainfrm"));
+         EXPECT_EQ(s.ReadText("MainFrm\\NormPos(1024x768)", ""), "423,287,600,481");
+     },
+     "example.ini"},
+    {"ChangesByAnotherProgram", "example.ini",
+     [](SettingsFile& s, const fs::path& file) {
+         writeBytes(file, "[MainFrm]\nShowCmd=2\n");
+         EXPECT_EQ(s.ReadInt("MainFrm\\ShowCmd", 0), 2);
+         // Made after the last operation: the close writes the copy over it.
+         writeBytes(file, "[MainFrm]\nShowCmd=9\n");
+     },
+     "changed_outside.after.ini"},
+};
+
+INSTANTIATE_TEST_SUITE_P(SettingsFile, EdgeCases, ::testing::ValuesIn(edgeCases), rowName<RunCase>);
+
+// Files nobody should write but somebody might: each is read, then closed (written from the
+// copy), and the bytes left are checked against the expected file beside it.
+struct HostileFile {
+    const char* name;
+    std::function<void(SettingsFile&)> checks;
+};
+
+void PrintTo(const HostileFile& c, std::ostream* os) { *os << c.name; }
+
+class HostileFiles : public ::testing::TestWithParam<HostileFile> {};
+
+TEST_P(HostileFiles, ReadAndRewritten) {
+    const auto& c = GetParam();
+    TempFolder folder;
+    const auto file = folder.path() / "Dorvan.ini";
+    writeBytes(file, fixture(std::string("hostile/") + c.name + ".ini"));
+    {
+        SettingsFile settings(folder.path());
+        c.checks(settings);
+        EXPECT_EQ(settings.Close(), "");
+    }
+    EXPECT_EQ(readBytes(file), fixture(std::string("hostile/") + c.name + ".expected"));
+}
+
+const HostileFile hostileFiles[] = {
+    {"empty", [](SettingsFile& s) { EXPECT_EQ(s.ReadText("MainFrm\\ShowCmd", "d"), "d"); }},
+    {"only_comments", [](SettingsFile& s) { EXPECT_FALSE(s.HasSection("MainFrm")); }},
+    {"bom", [](SettingsFile& s) { EXPECT_EQ(s.ReadInt("MainFrm\\ShowCmd", 0), 1); }},
+    {"mixed_line_ends",
+     [](SettingsFile& s) {
+         EXPECT_EQ(s.ReadText("A\\y", ""), "2");
+         EXPECT_EQ(s.ReadText("B\\z", ""), "3");
+     }},
+    {"duplicate_sections",
+     [](SettingsFile& s) {
+         EXPECT_EQ(s.ReadText("A\\k", "default"), "default");
+         EXPECT_TRUE(s.HasSection("A"));
+     }},
+    {"header_after_header",
+     [](SettingsFile& s) {
+         EXPECT_FALSE(s.HasSection("A"));
+         EXPECT_EQ(s.ReadText("C\\k", ""), "v");
+     }},
+    {"garbage_integers",
+     [](SettingsFile& s) {
+         const std::pair<const char*, const char*> stored[] = {{"ShowCmd", "12abc"},
+                                                               {"Flags", "0x"},
+                                                               {"PixelsPerInch", "99999999999"},
+                                                               {"FormVersion", "--1"}};
+         for (const auto& [key, text] : stored)
+             EXPECT_EQ(errorOf([&] { s.ReadInt(std::string("MainFrm\\") + key, 0); }),
+                       "'" + std::string(text) + "' is not a valid integer value");
+     }},
+    {"nul_bytes",
+     [](SettingsFile& s) {
+         const std::string section("Main\0Frm", 8);
+         EXPECT_EQ(s.ReadInt(section + "\\ShowCmd", 0), 1);
+         EXPECT_EQ(s.ReadText(section + "\\Text", ""), std::string("a\0b", 3));
+         EXPECT_FALSE(s.HasSection("Main"));
+     }},
+    {"odd_brackets",
+     [](SettingsFile& s) {
+         EXPECT_TRUE(s.HasSection("[x]"));
+         EXPECT_FALSE(s.HasValue("[x]\\[a"));
+     }},
+    {"no_final_line_end", [](SettingsFile& s) { EXPECT_EQ(s.ReadInt("MainFrm\\ShowCmd", 0), 1); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(SettingsFile, HostileFiles, ::testing::ValuesIn(hostileFiles),
+                         rowName<HostileFile>);
+
+TEST(SettingsFileHostile, LineOfOneMebibyte) {
+    TempFolder folder;
+    const std::string value(1 << 20, 'x');
+    writeBytes(folder.path() / "Dorvan.ini", "[MainFrm]\nVatRateEdit_Text=" + value + "\n");
+    SettingsFile settings(folder.path());
+    EXPECT_EQ(settings.ReadText("MainFrm\\VatRateEdit_Text", ""), value);
+    settings.WriteInt("MainFrm\\ShowCmd", 1);
+    EXPECT_EQ(readBytes(folder.path() / "Dorvan.ini"),
+              "[MainFrm]\r\nVatRateEdit_Text=" + value + "\r\nShowCmd=1\r\n\r\n");
+}
+
+// Integer texts: the whole text must be one 32-bit integer.
+struct IntegerText {
+    const char* name;
+    const char* stored;
+    std::int32_t value; // when `error` is false
+    bool error = false;
+};
+
+void PrintTo(const IntegerText& c, std::ostream* os) { *os << c.name; }
+
+class IntegerTexts : public ::testing::TestWithParam<IntegerText> {};
+
+TEST_P(IntegerTexts, ReadInt) {
+    const auto& c = GetParam();
+    TempFolder folder;
+    writeBytes(folder.path() / "Dorvan.ini", std::string("[MainFrm]\r\nShowCmd=") + c.stored);
+    SettingsFile settings(folder.path());
+    if (c.error) {
+        EXPECT_EQ(errorOf([&] { settings.ReadInt("MainFrm\\ShowCmd", 0); }),
+                  "'" + std::string(c.stored) + "' is not a valid integer value");
+    } else {
+        EXPECT_EQ(settings.ReadInt("MainFrm\\ShowCmd", 99), c.value);
+    }
+}
+
+const IntegerText integerTexts[] = {
+    {"Blanks", "  7  ", 7},
+    {"DollarHex", "$1F", 31},
+    {"ZeroXHex", "0x1F", 31},
+    {"ZeroXUpperCase", "0X1f", 31},
+    {"Negative", "-2", -2},
+    {"PlusSign", "+5", 5},
+    {"LeadingZeros", "007", 7},
+    {"Largest", "2147483647", 2147483647},
+    {"Smallest", "-2147483648", -2147483647 - 1},
+    {"NegativeHex", "-$80000000", -2147483647 - 1},
+    {"LargestHex", "$7FFFFFFF", 2147483647},
+    {"OnePastLargest", "2147483648", 0, true},
+    {"HexPastLargest", "$80000000", 0, true},
+    {"TwoToThe32", "4294967296", 0, true},
+    {"InnerBlank", "1 2", 0, true},
+    {"BlankAfterSign", "- 2", 0, true},
+    {"SignAlone", "-", 0, true},
+    {"DollarAlone", "$", 0, true},
+    {"ZeroXAlone", "0x", 0, true},
+    {"Exponent", "1e3", 0, true},
+    {"HexDigitsWithoutPrefix", "1F", 0, true},
+    {"BadHexDigit", "0x1G", 0, true},
+    {"Decimal", "1.0", 0, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(SettingsFile, IntegerTexts, ::testing::ValuesIn(integerTexts),
+                         rowName<IntegerText>);
+
+TEST(SettingsFileName, NamePartAndDefaultExtension) {
+    TempFolder folder;
+    EXPECT_EQ(SettingsFile(folder.path()).fileName(), folder.path() / "Dorvan.ini");
+    EXPECT_EQ(SettingsFile(folder.path(), "C:\\elsewhere\\Other").fileName(),
+              folder.path() / "Other.ini");
+    EXPECT_EQ(SettingsFile(folder.path(), "sub/Name.cfg").fileName(), folder.path() / "Name.cfg");
+}
+
+TEST(SettingsFileWrite, WritesIntegersPlainly) {
+    TempFolder folder;
+    SettingsFile settings(folder.path());
+    settings.WriteInt("A\\Min", -2147483647 - 1);
+    settings.WriteInt("A\\Zero", 0);
+    settings.WriteInt("A\\Max", 2147483647);
+    EXPECT_EQ(readBytes(settings.fileName()),
+              "[A]\r\nMin=-2147483648\r\nZero=0\r\nMax=2147483647\r\n\r\n");
+}
+
+// Failures: every one reported with the file's full name and the system's text, never thrown
+// from set-up or close, and never a file destroyed.
+TEST(SettingsFileFailure, FolderMissing) {
+    TempFolder folder;
+    const auto missing = folder.path() / "gone";
+    SettingsFile settings(missing);
+    EXPECT_EQ(settings.ReadInt("MainFrm\\ShowCmd", 4), 4);
+    EXPECT_EQ(errorOf([&] { settings.WriteInt("MainFrm\\ShowCmd", 1); }),
+              "Cannot create file \"" + (missing / "Dorvan.ini").string() +
+                  "\". No such file or directory");
+    EXPECT_EQ(settings.Close(), "Cannot create file \"" + (missing / "Dorvan.ini").string() +
+                                    "\". No such file or directory");
+}
+
+TEST(SettingsFileFailure, FolderInTheFilesPlace) {
+    TempFolder folder;
+    const auto file = folder.path() / "Dorvan.ini";
+    fs::create_directory(file);
+    SettingsFile settings(folder.path());
+    const auto cannotOpen = "Cannot open file \"" + file.string() + "\". Is a directory";
+    EXPECT_EQ(errorOf([&] { settings.ReadText("MainFrm\\ShowCmd", ""); }), cannotOpen);
+    EXPECT_EQ(errorOf([&] { settings.WriteText("MainFrm\\ShowCmd", "1"); }), cannotOpen);
+    EXPECT_EQ(errorOf([&] { settings.HasSection("MainFrm"); }), cannotOpen);
+    EXPECT_EQ(settings.Close(), "");
+    EXPECT_TRUE(fs::is_directory(file));
+}
+
+TEST(SettingsFileFailure, UnreadableFileIsNotOverwrittenAtClose) {
+    TempFolder folder;
+    const auto file = folder.path() / "Dorvan.ini";
+    ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+    {
+        SettingsFile settings(folder.path());
+        EXPECT_EQ(errorOf([&] { settings.ReadInt("MainFrm\\ShowCmd", 0); }),
+                  "Cannot open file \"" + file.string() + "\". Invalid argument");
+    }
+    EXPECT_TRUE(fs::is_fifo(file));
+}
+
+TEST(SettingsFileSave, FollowsALinkAndKeepsIt) {
+    TempFolder folder;
+    fs::create_directory(folder.path() / "real");
+    const auto target = folder.path() / "real" / "settings.ini";
+    writeBytes(target, "[MainFrm]\r\nShowCmd=1\r\n");
+    fs::create_directory(folder.path() / "program");
+    const auto link = folder.path() / "program" / "Dorvan.ini";
+    fs::create_symlink("../real/settings.ini", link);
+
+    SettingsFile settings(folder.path() / "program");
+    settings.WriteInt("MainFrm\\ShowCmd", 2);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), "../real/settings.ini");
+    EXPECT_EQ(readBytes(target), "[MainFrm]\r\nShowCmd=2\r\n\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path() / "real"), {}), 1);
+}
+
+TEST(SettingsFileSave, KeepsModeAndOwnerAndLeavesNoTemporaryFile) {
+    TempFolder folder;
+    const auto file = folder.path() / "Dorvan.ini";
+    writeBytes(file, "[MainFrm]\r\nShowCmd=1\r\n");
+    ASSERT_EQ(::chmod(file.c_str(), 0604), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(file.c_str(), 1234, 4321), 0);
+    }
+
+    SettingsFile settings(folder.path());
+    settings.WriteInt("MainFrm\\ShowCmd", 2);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+    if (root) {
+        EXPECT_EQ(st.st_uid, 1234u);
+        EXPECT_EQ(st.st_gid, 4321u);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), {}), 1);
+}
+
+TEST(SettingsFileSave, NewFileTakesTheUmask) {
+    TempFolder folder;
+    const mode_t previous = ::umask(027);
+    {
+        SettingsFile settings(folder.path());
+        settings.WriteInt("MainFrm\\ShowCmd", 2);
+    }
+    ::umask(previous);
+    EXPECT_EQ(fs::status(folder.path() / "Dorvan.ini").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST(SettingsFileClose, WritesTheCopyOnceAndOnlyOnce) {
+    TempFolder folder;
+    const auto file = folder.path() / "Dorvan.ini";
+    SettingsFile settings(folder.path());
+    settings.WriteInt("MainFrm\\ShowCmd", 1);
+    fs::remove(file);
+    EXPECT_EQ(settings.Close(), "");
+    EXPECT_EQ(readBytes(file), "[MainFrm]\r\nShowCmd=1\r\n\r\n");
+    fs::remove(file);
+    EXPECT_EQ(settings.Close(), "");
+    EXPECT_FALSE(fs::exists(file));
+}
+
+} // namespace
+} // namespace dorvane
