@@ -1,7 +1,173 @@
-// Placeholder: the locale reader replaces this file.
 #include "regional_settings.h"
 
+#include <array>
+#include <cstring>
+#include <langinfo.h>
+#include <locale.h>
+#include <optional>
+#include <string_view>
+
 namespace dorvane {
+
+namespace {
+
+// The C library describes a currency layout by three numbers per sign: whether the symbol comes
+// first (cs_precedes 0 or 1), where a blank goes (sep_by_space 0 to 2) and where the sign goes
+// (sign_posn 0 to 4: brackets, before all, after all, just before the symbol, just after it).
+// These tables give the layout code for each; the comments show the layout that the C library's
+// strfmon makes of it (S the symbol, N the number), with "~" where no code matches exactly and the
+// nearest is taken: the same order of sign, symbol and number, with one blank dropped.
+using LayoutTable = std::array<std::array<std::array<int, 5>, 3>, 2>; // [cs][sep][posn]
+
+// Positive amounts carry no sign here, so only the blank between symbol and number matters;
+// brackets around positive amounts (posn 0) are not kept. With sep_by_space 2 the blank goes
+// between the sign and the symbol, which separates symbol and number only when the sign stands
+// between them.
+constexpr LayoutTable kPositiveLayouts = {{
+    // symbol after the number
+    {{
+        {1, 1, 1, 1, 1}, // NS
+        {3, 3, 3, 3, 3}, // N S
+        {1, 1, 1, 3, 1}, // NS, except posn 3: N S
+    }},
+    // symbol before the number
+    {{
+        {0, 0, 0, 0, 0}, // SN
+        {2, 2, 2, 2, 2}, // S N
+        {0, 0, 0, 0, 2}, // SN, except posn 4: S N
+    }},
+}};
+
+constexpr LayoutTable kNegativeLayouts = {{
+    // symbol after the number
+    {{
+        // (NS)  -NS  NS-  N-S  NS-
+        {4, 5, 7, 6, 7},
+        // (N S)  -N S  N S-  ~N -S  N S-
+        {15, 8, 10, 6, 10},
+        // (NS)  -NS  ~NS -  N- S  ~NS -
+        {4, 5, 7, 13, 7},
+    }},
+    // symbol before the number
+    {{
+        // (SN)  -SN  SN-  -SN  S-N
+        {0, 1, 3, 1, 2},
+        // (S N)  -S N  S N-  -S N  ~S- N
+        {14, 9, 11, 9, 2},
+        // (SN)  ~- SN  SN-  ~- SN  S -N
+        {0, 1, 3, 1, 12},
+    }},
+}};
+
+struct LocaleHandle {
+    locale_t locale;
+    explicit LocaleHandle(const char* name)
+        : locale(newlocale(LC_ALL_MASK, name, static_cast<locale_t>(nullptr))) {}
+    ~LocaleHandle() {
+        if (locale != static_cast<locale_t>(nullptr))
+            freelocale(locale);
+    }
+    LocaleHandle(const LocaleHandle&) = delete;
+    LocaleHandle& operator=(const LocaleHandle&) = delete;
+};
+
+// The text of a locale item as UTF-16; nullopt when it is not valid in the locale's character set.
+// Only UTF-8 and plain ASCII are understood, which covers every locale Debian generates by default.
+std::optional<std::u16string> textOf(std::string_view bytes, bool utf8) {
+    std::u16string text;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < 0x80) {
+            text.push_back(lead);
+            ++i;
+            continue;
+        }
+        if (!utf8)
+            return std::nullopt;
+        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+        if (length == 0 || lead > 0xF4 || i + length > bytes.size())
+            return std::nullopt;
+        char32_t c = lead & (0x7Fu >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(bytes[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return std::nullopt;
+            c = (c << 6) | (next & 0x3Fu);
+        }
+        constexpr std::array<char32_t, 5> kSmallest = {0, 0, 0x80, 0x800, 0x10000};
+        if (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            return std::nullopt;
+        if (c >= 0x10000) {
+            text.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+            text.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        } else {
+            text.push_back(static_cast<char16_t>(c));
+        }
+        i += length;
+    }
+    return text;
+}
+
+// A separator: the one character of the text, none for an empty text when that is allowed, or
+// the fallback. A character outside the 16-bit range cannot be one unit and takes the fallback.
+char16_t separatorOf(const std::optional<std::u16string>& text, char16_t whenEmpty,
+                     char16_t fallback) {
+    if (!text)
+        return fallback;
+    if (text->empty())
+        return whenEmpty;
+    if (text->size() == 1 && ((*text)[0] < 0xD800 || (*text)[0] > 0xDFFF))
+        return (*text)[0];
+    return fallback;
+}
+
+// A one-byte monetary flag, or nullopt when the locale leaves it unspecified (CHAR_MAX).
+std::optional<std::size_t> flagOf(locale_t locale, nl_item item, std::size_t largest) {
+    const auto value = static_cast<unsigned char>(*nl_langinfo_l(item, locale));
+    if (value > largest)
+        return std::nullopt;
+    return value;
+}
+
+// The layout code for one sign, or 0 when the locale gives no layout for it.
+int layoutCode(const LayoutTable& table, locale_t locale, nl_item csPrecedes, nl_item sepBySpace,
+               nl_item signPosn) {
+    const auto cs = flagOf(locale, csPrecedes, 1);
+    const auto sep = flagOf(locale, sepBySpace, 2);
+    const auto posn = flagOf(locale, signPosn, 4);
+    if (!cs || !sep || !posn)
+        return 0;
+    return table[*cs][*sep][*posn];
+}
+
+} // namespace
+
 RegionalSettings exampleRegionalSettings() { return {u"$", 0, 1, u',', u'.'}; }
-RegionalSettings regionalSettingsFromLocale(const char*) { return exampleRegionalSettings(); }
+
+RegionalSettings regionalSettingsFromLocale(const char* localeName) {
+    RegionalSettings settings;
+    const LocaleHandle handle(localeName != nullptr ? localeName : "");
+    if (handle.locale == static_cast<locale_t>(nullptr))
+        return settings;
+    const locale_t locale = handle.locale;
+    // The categories may come from locales of different character sets (LC_MONETARY=de_DE.UTF-8
+    // with LANG=C), so each text is decoded in its own category's set.
+    const auto isUtf8 = [&](nl_item codeset) {
+        return std::strcmp(nl_langinfo_l(codeset, locale), "UTF-8") == 0;
+    };
+    const bool monetaryUtf8 = isUtf8(_NL_MONETARY_CODESET);
+    const bool numericUtf8 = isUtf8(_NL_NUMERIC_CODESET);
+    const auto monetary = [&](nl_item i) { return textOf(nl_langinfo_l(i, locale), monetaryUtf8); };
+    const auto numeric = [&](nl_item i) { return textOf(nl_langinfo_l(i, locale), numericUtf8); };
+
+    settings.currencySymbol = monetary(CURRENCY_SYMBOL).value_or(u"");
+    settings.positiveCurrencyFormat =
+        layoutCode(kPositiveLayouts, locale, P_CS_PRECEDES, P_SEP_BY_SPACE, P_SIGN_POSN);
+    settings.negativeCurrencyFormat =
+        layoutCode(kNegativeLayouts, locale, N_CS_PRECEDES, N_SEP_BY_SPACE, N_SIGN_POSN);
+    settings.thousandsSeparator = separatorOf(numeric(THOUSEP), u'\0', u',');
+    settings.decimalSeparator = separatorOf(numeric(RADIXCHAR), u'.', u'.');
+    return settings;
+}
+
 } // namespace dorvane

@@ -1,0 +1,147 @@
+#include "number_text.h"
+#include "regional_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <locale.h>
+#include <monetary.h>
+#include <ostream>
+#include <string>
+
+namespace dorvane {
+namespace {
+
+struct LocaleRow {
+    const char* name;
+    RegionalSettings settings;
+    std::u16string_view negativeDisplay; // of -1234.5
+    bool hasLayout;                      // false where the locale leaves the layout unspecified
+};
+
+// The settings of each locale as Debian 12's C library defines them.
+const LocaleRow kLocales[] = {
+    {"C", {u"", 0, 0, u'\0', u'.'}, u"(1234.50)", false},
+    {"en_US.UTF-8", {u"$", 0, 1, u',', u'.'}, u"-$1,234.50", true},
+    {"en_GB.UTF-8", {u"\u00a3", 0, 1, u',', u'.'}, u"-\u00a31,234.50", true},
+    {"de_DE.UTF-8", {u"\u20ac", 3, 8, u'.', u','}, u"-1.234,50 \u20ac", true},
+    {"de_CH.UTF-8", {u"CHF", 2, 2, u'\u2019', u'.'}, u"CHF-1\u2019234.50", true},
+    {"fr_FR.UTF-8", {u"\u20ac", 3, 8, u'\u202f', u','}, u"-1\u202f234,50 \u20ac", true},
+    {"nl_NL.UTF-8", {u"\u20ac", 2, 12, u'.', u','}, u"\u20ac -1.234,50", true},
+    {"pl_PL.UTF-8", {u"z\u0142", 3, 8, u'\u202f', u','}, u"-1\u202f234,50 z\u0142", true},
+    {"ja_JP.UTF-8", {u"\uffe5", 0, 2, u',', u'.'}, u"\uffe5-1,234.50", true},
+    {"it_IT.UTF-8", {u"\u20ac", 2, 9, u'.', u','}, u"-\u20ac 1.234,50", true},
+};
+
+// Names the row in test listings instead of dumping its bytes.
+void PrintTo(const LocaleRow& row, std::ostream* os) { *os << row.name; }
+
+std::string utf8(std::u16string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size())
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        const auto byte = [&](char32_t b) { out.push_back(static_cast<char>(b)); };
+        if (c < 0x80) {
+            byte(c);
+        } else if (c < 0x800) {
+            byte(0xC0 | (c >> 6));
+            byte(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            byte(0xE0 | (c >> 12));
+            byte(0x80 | ((c >> 6) & 0x3F));
+            byte(0x80 | (c & 0x3F));
+        } else {
+            byte(0xF0 | (c >> 18));
+            byte(0x80 | ((c >> 12) & 0x3F));
+            byte(0x80 | ((c >> 6) & 0x3F));
+            byte(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// Where sign, brackets, symbol and number stand, blanks ignored: "-SN", "S-N", "(N S)" gives
+// "(NS)".
+std::string placement(std::string display, const std::string& symbol) {
+    if (!symbol.empty()) {
+        const auto at = display.find(symbol);
+        if (at != std::string::npos)
+            display.replace(at, symbol.size(), "S");
+    }
+    const auto first = display.find_first_of("0123456789");
+    const auto last = display.find_last_of("0123456789");
+    if (first != std::string::npos)
+        display.replace(first, last - first + 1, "N");
+    std::string shape;
+    for (const char c : display) {
+        if (c == '-' || c == '(' || c == ')' || c == 'S' || c == 'N')
+            shape.push_back(c);
+    }
+    return shape;
+}
+
+class LocaleSettings : public testing::TestWithParam<LocaleRow> {};
+
+TEST_P(LocaleSettings, MatchTheCLibrary) {
+    const LocaleRow& row = GetParam();
+    const locale_t locale = newlocale(LC_ALL_MASK, row.name, static_cast<locale_t>(nullptr));
+    if (locale == static_cast<locale_t>(nullptr))
+        GTEST_SKIP() << row.name << " is not generated on this machine (scripts/deps does it)";
+
+    const RegionalSettings settings = regionalSettingsFromLocale(row.name);
+    EXPECT_EQ(settings.currencySymbol, row.settings.currencySymbol);
+    EXPECT_EQ(settings.positiveCurrencyFormat, row.settings.positiveCurrencyFormat);
+    EXPECT_EQ(settings.negativeCurrencyFormat, row.settings.negativeCurrencyFormat);
+    EXPECT_EQ(settings.thousandsSeparator, row.settings.thousandsSeparator);
+    EXPECT_EQ(settings.decimalSeparator, row.settings.decimalSeparator);
+    const std::u16string display = formatAmount(-12345000, settings);
+    EXPECT_EQ(display, row.negativeDisplay);
+
+    // The C library's own currency display places sign and symbol where ours does.
+    std::array<char, 128> reference{};
+    const auto length = strfmon_l(reference.data(), reference.size(), locale, "%n", -1234.5);
+    freelocale(locale);
+    ASSERT_GT(length, 0);
+    if (row.hasLayout) {
+        const std::string symbol = utf8(settings.currencySymbol);
+        EXPECT_EQ(placement(utf8(display), symbol), placement(reference.data(), symbol))
+            << "C library: " << reference.data();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Debian, LocaleSettings, testing::ValuesIn(kLocales),
+                         [](const testing::TestParamInfo<LocaleRow>& row) {
+                             std::string name = row.param.name;
+                             for (char& c : name) {
+                                 if (c == '.' || c == '-')
+                                     c = '_';
+                             }
+                             return name;
+                         });
+
+TEST(LocaleReading, UnknownLocaleGivesTheDefaults) {
+    EXPECT_EQ(regionalSettingsFromLocale("xx_NOWHERE.UTF-8"), RegionalSettings{});
+}
+
+TEST(LocaleReading, EmptyNameReadsTheEnvironment) {
+    const locale_t probe = newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(nullptr));
+    if (probe == static_cast<locale_t>(nullptr))
+        GTEST_SKIP() << "de_DE.UTF-8 is not generated on this machine (scripts/deps does it)";
+    freelocale(probe);
+    // Only the monetary and numeric categories come from de_DE; everything else stays C.
+    ASSERT_EQ(unsetenv("LC_ALL"), 0);
+    ASSERT_EQ(setenv("LANG", "C", 1), 0);
+    ASSERT_EQ(setenv("LC_MONETARY", "de_DE.UTF-8", 1), 0);
+    ASSERT_EQ(setenv("LC_NUMERIC", "de_DE.UTF-8", 1), 0);
+    const RegionalSettings settings = regionalSettingsFromLocale("");
+    EXPECT_EQ(settings.currencySymbol, u"\u20ac");
+    EXPECT_EQ(settings.negativeCurrencyFormat, 8);
+    EXPECT_EQ(settings.decimalSeparator, u',');
+    EXPECT_EQ(settings.thousandsSeparator, u'.');
+}
+
+} // namespace
+} // namespace dorvane
