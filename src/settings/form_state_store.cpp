@@ -1,0 +1,338 @@
+#include "form_state_store.h"
+
+#include <algorithm>
+#include <cctype>
+#include <exception>
+#include <limits>
+
+namespace dorvane {
+namespace {
+
+constexpr std::string_view FormNamePlaceholder = "%FORM_NAME%";
+
+bool isBlank(char c) { return c == ' '; }
+
+std::string_view trimBlanks(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+bool sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return upper(x) == upper(y); });
+}
+
+std::string toUpper(std::string_view text) {
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(), upper);
+    return result;
+}
+
+int digitValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    const char u = upper(c);
+    if (u >= 'A' && u <= 'F') {
+        return u - 'A' + 10;
+    }
+    return -1;
+}
+
+// A stored edge so far out that the far edge would not fit in 32 bits is pulled in just enough
+// for the window to keep its size.
+std::int32_t nearEdgeFitting(std::int32_t nearEdge, std::int32_t extent) {
+    const std::int32_t last = std::numeric_limits<std::int32_t>::max() - std::max(extent, 0);
+    return std::min(nearEdge, last);
+}
+
+std::int32_t wordOr(std::string_view text, int index, std::int32_t fallback) {
+    return parseSettingsInt(positionWord(text, index)).value_or(fallback);
+}
+
+} // namespace
+
+std::string positionWord(std::string_view text, int index) {
+    const auto isSeparator = [](char c) { return c == ',' || isBlank(c); };
+    std::size_t pos = 0;
+    for (int n = 1;; ++n) {
+        while (pos < text.size() && isSeparator(text[pos])) {
+            ++pos;
+        }
+        const std::size_t start = pos;
+        while (pos < text.size() && !isSeparator(text[pos])) {
+            ++pos;
+        }
+        if (start == pos) {
+            return {};
+        }
+        if (n == index) {
+            return std::string(text.substr(start, pos - start));
+        }
+    }
+}
+
+std::optional<std::int32_t> parseSettingsInt(std::string_view text) {
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    int base = 10;
+    if (!text.empty() && text.front() == '$') {
+        base = 16;
+        text.remove_prefix(1);
+    } else if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    const std::int64_t limit = negative ? std::int64_t{1} << 31 : (std::int64_t{1} << 31) - 1;
+    std::int64_t magnitude = 0;
+    for (const char c : text) {
+        const int digit = digitValue(c);
+        if (digit < 0 || digit >= base) {
+            return std::nullopt;
+        }
+        magnitude = magnitude * base + digit;
+        if (magnitude > limit) {
+            return std::nullopt;
+        }
+    }
+    return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+}
+
+std::string positionText(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
+    return std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c) + "," +
+           std::to_string(d);
+}
+
+FormWindow::State stateFromShowCode(std::int32_t code) {
+    switch (code) {
+    case 2:
+    case 6:
+    case 7:
+        return FormWindow::State::Minimized;
+    case 3:
+        return FormWindow::State::Maximized;
+    default: // 1, 5 and 9 are normal; every other code gives the main window's default, normal
+        return FormWindow::State::Normal;
+    }
+}
+
+FormStateStore::FormStateStore(SettingsFile& storage, FormWindow& window, std::string storagePath,
+                               const std::vector<std::string>& storedProps, ErrorReport report)
+    : m_storage(storage)
+    , m_window(window)
+    , m_storagePath(std::move(storagePath))
+    , m_report(std::move(report)) {
+    if (!m_storagePath.empty() && m_storagePath.back() != '\\') {
+        m_storagePath += '\\';
+    }
+    const std::size_t placeholder = toUpper(m_storagePath).find(FormNamePlaceholder);
+    if (placeholder != std::string::npos) {
+        m_storagePath.replace(placeholder, FormNamePlaceholder.size(), m_window.FormName());
+    }
+    for (const std::string& entry : storedProps) {
+        if (auto resolved = resolve(entry)) {
+            m_storedProps.push_back(std::move(*resolved));
+        }
+    }
+}
+
+std::optional<FormStateStore::StoredProperty>
+FormStateStore::resolve(std::string_view entry) const {
+    const std::size_t dot = entry.find('.');
+    if (dot == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string_view componentName = trimBlanks(entry.substr(0, dot));
+    const std::string_view propertyName = trimBlanks(entry.substr(dot + 1));
+    if (componentName.empty() || propertyName.empty()) {
+        return std::nullopt;
+    }
+    for (const std::string& component : m_window.ComponentNames()) {
+        if (!sameName(component, componentName)) {
+            continue;
+        }
+        for (const std::string& property : m_window.TextPropertyNames(component)) {
+            if (sameName(property, propertyName)) {
+                return StoredProperty{component, property};
+            }
+        }
+        // A component without that property could never be read or written: drop it too.
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> FormStateStore::storedPropertyKeys() const {
+    std::vector<std::string> keys;
+    for (const StoredProperty& prop : m_storedProps) {
+        keys.push_back(prop.key());
+    }
+    return keys;
+}
+
+// The placement keys are joined with one more separator, which the storage reads as one.
+std::string FormStateStore::placementPath(std::string_view key) const {
+    return m_storagePath + "\\" + std::string(key);
+}
+
+std::string FormStateStore::propertyPath(std::string_view key) const {
+    if (m_storagePath.empty() || m_storagePath.back() == '\\') {
+        return m_storagePath + std::string(key);
+    }
+    return m_storagePath + "\\" + std::string(key);
+}
+
+std::string FormStateStore::screenTag() const {
+    return "(" + std::to_string(m_window.ScreenWidth()) + "x" +
+           std::to_string(m_window.ScreenHeight()) + ")";
+}
+
+// The tagged key for the current screen size wins whenever it exists, even empty.
+std::string FormStateStore::lookUpPositionText(std::string_view key) {
+    const std::string tagged = placementPath(std::string(key) + screenTag());
+    if (m_storage.HasValue(tagged)) {
+        return m_storage.ReadText(tagged, "");
+    }
+    return m_storage.ReadText(placementPath(key), "");
+}
+
+void FormStateStore::storePositionText(std::string_view key, const std::string& text) {
+    m_storage.WriteText(placementPath(std::string(key) + screenTag()), text);
+    m_storage.WriteText(placementPath(key), text);
+}
+
+void FormStateStore::SaveState() {
+    m_storage.WriteInt(propertyPath("FormVersion"), Version);
+    WindowPlacement placement = m_window.GetWindowPlacement();
+    if (m_window.IsMainWindow() && m_window.IsApplicationMinimized()) {
+        placement.showCmd = show_code::ShowMinimized;
+    }
+    m_storage.WriteInt(placementPath("ShowCmd"), placement.showCmd);
+    m_storage.WriteInt(placementPath("Flags"), placement.flags);
+    m_storage.WriteInt(placementPath("PixelsPerInch"), m_window.ScreenPixelsPerInch());
+    storePositionText("MinMaxPos", positionText(placement.minPosition.x, placement.minPosition.y,
+                                                placement.maxPosition.x, placement.maxPosition.y));
+    const WindowRect& normal = placement.normalPosition;
+    storePositionText("NormPos",
+                      positionText(normal.left, normal.top, normal.right, normal.bottom));
+    for (const StoredProperty& prop : m_storedProps) {
+        m_storage.WriteText(propertyPath(prop.key()),
+                            m_window.GetTextProperty(prop.component, prop.property));
+    }
+    m_saved = true;
+}
+
+void FormStateStore::RestoreState() {
+    m_saved = false;
+    if (m_storage.ReadInt(propertyPath("FormVersion"), 0) >= Version) {
+        WindowPlacement placement = m_window.GetWindowPlacement();
+        if (!m_window.IsWindowVisible()) {
+            placement.showCmd = show_code::Hide; // applying it must not show the window
+        }
+
+        // Position.
+        bool found = false;
+        placement.flags = m_storage.ReadInt(placementPath("Flags"), placement.flags);
+        const std::string minMax = lookUpPositionText("MinMaxPos");
+        if (!minMax.empty()) {
+            found = true;
+            // Words 3 and 4, the maximised position, only come back with the size, which we
+            // do not keep.
+            placement.minPosition = {wordOr(minMax, 1, 0), wordOr(minMax, 2, 0)};
+        }
+        const std::string norm = lookUpPositionText("NormPos");
+        if (!norm.empty()) {
+            found = true;
+            WindowRect& rect = placement.normalPosition;
+            const std::int32_t width = m_window.Width();
+            const std::int32_t height = m_window.Height();
+            rect.left = nearEdgeFitting(wordOr(norm, 1, m_window.Left()), width);
+            rect.top = nearEdgeFitting(wordOr(norm, 2, m_window.Top()), height);
+            rect.right = rect.left + width;
+            rect.bottom = rect.top + height;
+        }
+        if (found) {
+            const std::int32_t ppi = m_window.ScreenPixelsPerInch();
+            found = m_storage.ReadInt(placementPath("PixelsPerInch"), ppi) == ppi;
+        }
+        if (found && placement.normalPosition.right > placement.normalPosition.left) {
+            // Keep the window's own show logic from centring it over the restored place.
+            const FormWindow::Position position = m_window.GetPosition();
+            if (position == FormWindow::Position::Default) {
+                m_window.SetPosition(FormWindow::Position::DefaultSizeOnly);
+            } else if (position != FormWindow::Position::Designed) {
+                m_window.SetPosition(FormWindow::Position::Designed);
+            }
+            m_window.SetWindowPlacement(placement);
+        }
+
+        // State.
+        const FormWindow::State state =
+            stateFromShowCode(m_storage.ReadInt(placementPath("ShowCmd"), 0));
+        if (state == FormWindow::State::Minimized && m_window.IsMainWindow()) {
+            // Minimising the main window alone would leave a stray taskbar entry: the whole
+            // application goes down once the window is up.
+            m_window.SetWindowState(FormWindow::State::Normal);
+            m_window.PostMinimizeApplication();
+        } else {
+            m_window.SetWindowState(state);
+        }
+
+        // Stored properties: a value that cannot be read or taken is passed over quietly.
+        for (const StoredProperty& prop : m_storedProps) {
+            try {
+                const std::string path = propertyPath(prop.key());
+                if (m_storage.HasValue(path) || m_storage.HasSection(path)) {
+                    const std::string current =
+                        m_window.GetTextProperty(prop.component, prop.property);
+                    m_window.SetTextProperty(prop.component, prop.property,
+                                             m_storage.ReadText(path, current));
+                }
+            } catch (const std::exception&) {
+            }
+        }
+    }
+
+    // A maximised window's frame lies just outside the screen.
+    WindowPlacement placement = m_window.GetWindowPlacement();
+    if (!m_window.IsWindowVisible()) {
+        placement.showCmd = show_code::Hide;
+    }
+    placement.maxPosition = {-m_window.DialogFrameWidth(), -m_window.DialogFrameHeight()};
+    m_window.SetWindowPlacement(placement);
+}
+
+void FormStateStore::runReporting(void (FormStateStore::*operation)()) {
+    try {
+        (this->*operation)();
+    } catch (const std::exception& error) {
+        if (m_report) {
+            m_report(error.what());
+        }
+    }
+}
+
+void FormStateStore::formShow() { runReporting(&FormStateStore::RestoreState); }
+
+void FormStateStore::formCloseQuery() { runReporting(&FormStateStore::SaveState); }
+
+void FormStateStore::formDestroy() {
+    if (!m_saved) {
+        runReporting(&FormStateStore::SaveState);
+    }
+}
+
+} // namespace dorvane

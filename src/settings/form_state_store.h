@@ -1,0 +1,84 @@
+#pragma once
+
+#include "form_window.h"
+#include "settings_file.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dorvane {
+
+// Remembers a window's show state, its position and chosen text properties in a SettingsFile,
+// restoring them when the window is about to be shown and saving them when it is closed or
+// destroyed. Holds references to the storage and the window; both must outlive it.
+class FormStateStore {
+public:
+    using ErrorReport = std::function<void(const std::string& message)>;
+
+    static constexpr std::int32_t Version = 0;
+
+    // `storagePath` is the base path of every value ("MainFrm\"); its first "%FORM_NAME%", in
+    // any letter case, becomes the window's name. Each entry of `storedProps` reads
+    // "Component.Property"; entries that name nothing of the window are dropped here.
+    // `report` shows a failure of the event work to the user.
+    FormStateStore(SettingsFile& storage, FormWindow& window, std::string storagePath,
+                   const std::vector<std::string>& storedProps, ErrorReport report);
+
+    // Puts the remembered values back. Throws std::runtime_error from the storage when a stored
+    // integer cannot be read or the file cannot be opened; what was done before stays done.
+    void RestoreState();
+    // Writes the remembered values. Throws std::runtime_error from the storage when a write
+    // fails; the values after it are not written and the saved flag stays clear.
+    void SaveState();
+
+    // Whether a save has completed since the last restore.
+    bool saved() const { return m_saved; }
+    const std::string& storagePath() const { return m_storagePath; }
+    // The settings keys of the stored properties that survived resolving, in order.
+    std::vector<std::string> storedPropertyKeys() const;
+
+    // The window's events. Each reports a failure through the report callback and returns
+    // normally, so the window is still shown, closed or destroyed.
+    void formShow();
+    void formCloseQuery();
+    void formDestroy();
+
+private:
+    struct StoredProperty {
+        std::string component;
+        std::string property;
+        std::string key() const { return component + "_" + property; }
+    };
+
+    std::optional<StoredProperty> resolve(std::string_view entry) const;
+    std::string placementPath(std::string_view key) const;
+    std::string propertyPath(std::string_view key) const;
+    std::string screenTag() const;
+    std::string lookUpPositionText(std::string_view key);
+    void storePositionText(std::string_view key, const std::string& text);
+    void runReporting(void (FormStateStore::*operation)());
+
+    SettingsFile& m_storage;
+    FormWindow& m_window;
+    std::string m_storagePath;
+    std::vector<StoredProperty> m_storedProps;
+    ErrorReport m_report;
+    bool m_saved = false;
+};
+
+// Word `index` (from 1) of a position text: words are runs of characters other than commas and
+// blanks. Empty when there are fewer words.
+std::string positionWord(std::string_view text, int index);
+// A settings integer: optional sign, then decimal digits or "$"/"0x" and hexadecimal digits,
+// within 32 bits. Nothing when the text is anything else, empty included.
+std::optional<std::int32_t> parseSettingsInt(std::string_view text);
+// "%d,%d,%d,%d".
+std::string positionText(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d);
+// The state that a restore takes from a stored show code.
+FormWindow::State stateFromShowCode(std::int32_t code);
+
+} // namespace dorvane
