@@ -1,29 +1,226 @@
-// Placeholder on x87 long double until the exact integer version lands; correct only on x86.
+// Exact integer model of the x87 extended steps. Every operation forms its result exactly (or as a
+// quotient with a sticky bit), rounds it to a 64-bit significand with ties to even, and only then
+// rounds a second time into a double or into whole ten-thousandths, as the FPU does. No long
+// double is involved, so the figures are the same on every processor.
 #include "extended_arithmetic.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace dorvane::extended {
 
 namespace {
-std::optional<Amount> roundToAmount(long double x) {
-    const long double r = std::nearbyint(x);
-    if (!(r >= -9223372036854775808.0L && r < 9223372036854775808.0L))
-        return std::nullopt;
-    return static_cast<Amount>(r);
+
+using u64 = std::uint64_t;
+using u128 = unsigned __int128;
+
+constexpr int kExtendedBits = 64;
+constexpr int kDoubleBits = 53;
+constexpr int kDoubleFractionBits = 52;
+constexpr int kDoubleExponentBias = 1023;
+constexpr int kDoubleMinExponent = -1022;     // of the leading bit of the smallest normal double
+constexpr int kDoubleMaxExponent = 1023;      // of the leading bit of the largest double
+constexpr int kDoubleQuantumExponent = -1074; // the weight of a subnormal's last bit
+constexpr u64 kFractionMask = (u64{1} << kDoubleFractionBits) - 1;
+constexpr u64 kSignBit = u64{1} << 63;
+
+// sign * significand * 2^exponent. A zero significand is zero whatever the exponent.
+struct Binary {
+    bool negative = false;
+    u128 significand = 0;
+    int exponent = 0;
+};
+
+int bitLength(u128 x) {
+    const auto high = static_cast<u64>(x >> 64);
+    if (high != 0)
+        return 128 - std::countl_zero(high);
+    return 64 - std::countl_zero(static_cast<u64>(x));
 }
+
+// x / 2^shift rounded to an integer, ties to even. `sticky` says that the true value lies
+// strictly above x (nonzero bits below its last one); it never decides a tie on its own because
+// callers keep at least two bits below the rounding position when it is set.
+u128 shiftRightRounded(u128 x, int shift, bool sticky) {
+    if (shift <= 0)
+        return x;
+    if (shift > 128)
+        return 0; // x < 2^128 <= half of 2^shift
+    const u128 quotient = shift == 128 ? 0 : x >> shift;
+    const u128 remainder = shift == 128 ? x : x - (quotient << shift);
+    const u128 half = u128{1} << (shift - 1);
+    const bool roundUp = remainder > half || (remainder == half && (sticky || (quotient & 1) != 0));
+    return quotient + (roundUp ? 1 : 0);
+}
+
+// Rounds to at most `bits` significant bits, ties to even.
+Binary roundToBits(Binary value, int bits, bool sticky = false) {
+    const int shift = bitLength(value.significand) - bits;
+    if (shift <= 0)
+        return value;
+    value.significand = shiftRightRounded(value.significand, shift, sticky);
+    value.exponent += shift;
+    if (bitLength(value.significand) > bits) { // rounded up to the next power of two
+        value.significand >>= 1;
+        value.exponent += 1;
+    }
+    return value;
+}
+
+Binary fromDouble(double d) {
+    const u64 bits = std::bit_cast<u64>(d);
+    const auto biased = static_cast<int>((bits >> kDoubleFractionBits) & 0x7ff);
+    Binary value;
+    value.negative = (bits & kSignBit) != 0;
+    if (biased == 0) {
+        value.significand = bits & kFractionMask;
+        value.exponent = kDoubleQuantumExponent;
+    } else {
+        value.significand = (bits & kFractionMask) | (u64{1} << kDoubleFractionBits);
+        value.exponent = biased - kDoubleExponentBias - kDoubleFractionBits;
+    }
+    return value;
+}
+
+// Rounds an exact value into the nearest double, ties to even, subnormals included.
+double toDouble(Binary value) {
+    if (value.significand == 0)
+        return value.negative ? -0.0 : 0.0;
+    const int leading = value.exponent + bitLength(value.significand) - 1;
+    Binary rounded = value;
+    if (leading >= kDoubleMinExponent) {
+        rounded = roundToBits(value, kDoubleBits);
+    } else if (value.exponent < kDoubleQuantumExponent) {
+        // Below the normal range the last bit a double keeps is worth 2^-1074.
+        rounded.significand =
+            shiftRightRounded(value.significand, kDoubleQuantumExponent - value.exponent, false);
+        rounded.exponent = kDoubleQuantumExponent;
+        if (rounded.significand == 0)
+            return value.negative ? -0.0 : 0.0;
+    }
+    const int top = rounded.exponent + bitLength(rounded.significand) - 1;
+    if (top > kDoubleMaxExponent)
+        return value.negative ? -std::numeric_limits<double>::infinity()
+                              : std::numeric_limits<double>::infinity();
+    u64 bits = 0;
+    if (top < kDoubleMinExponent) { // subnormal: the fraction field counts quanta
+        bits = static_cast<u64>(rounded.significand << (rounded.exponent - kDoubleQuantumExponent));
+    } else {
+        const u128 aligned = rounded.significand
+                             << (kDoubleFractionBits - (top - rounded.exponent));
+        bits = (static_cast<u64>(top + kDoubleExponentBias) << kDoubleFractionBits) |
+               (static_cast<u64>(aligned) & kFractionMask);
+    }
+    if (value.negative)
+        bits |= kSignBit;
+    return std::bit_cast<double>(bits);
+}
+
+// Rounds a value of at most 64 significant bits to a whole number, ties to even; nullopt outside
+// the range of a signed 64-bit integer.
+std::optional<Amount> toAmount(Binary value) {
+    if (value.significand == 0)
+        return 0;
+    u128 magnitude = 0;
+    if (value.exponent >= 0) {
+        if (bitLength(value.significand) + value.exponent > 64)
+            return std::nullopt;
+        magnitude = value.significand << value.exponent;
+    } else {
+        magnitude = shiftRightRounded(value.significand, -value.exponent, false);
+    }
+    constexpr u128 kLimit = u128{1} << 63;
+    if (magnitude < kLimit)
+        return value.negative ? -static_cast<Amount>(magnitude) : static_cast<Amount>(magnitude);
+    if (magnitude == kLimit && value.negative)
+        return std::numeric_limits<Amount>::min();
+    return std::nullopt;
+}
+
+u64 magnitudeOf(Amount a) {
+    const auto bits = static_cast<u64>(a);
+    return a < 0 ? ~bits + 1 : bits;
+}
+
+// numerator / denominator rounded to a 64-bit significand; the denominator has at most 53 bits,
+// so the integer quotient keeps more than 66 bits and its remainder becomes the sticky bit.
+Binary divideExtended(Binary numerator, Binary denominator) {
+    const int shift = 127 - bitLength(numerator.significand);
+    const u128 scaled = numerator.significand << shift;
+    Binary quotient;
+    quotient.negative = numerator.negative != denominator.negative;
+    quotient.significand = scaled / denominator.significand;
+    quotient.exponent = numerator.exponent - shift - denominator.exponent;
+    const bool sticky = scaled % denominator.significand != 0;
+    return roundToBits(quotient, kExtendedBits, sticky);
+}
+
+Binary fromAmount(Amount a) { return Binary{a < 0, magnitudeOf(a), 0}; }
+
 } // namespace
 
 double divideBy100(double rate) {
-    return static_cast<double>(static_cast<long double>(rate) / 100);
+    if (!std::isfinite(rate) || rate == 0)
+        return rate / 100;
+    return toDouble(divideExtended(fromDouble(rate), Binary{false, 100, 0}));
 }
-double addOne(double r) { return static_cast<double>(static_cast<long double>(r) + 1); }
+
+double addOne(double r) {
+    if (!std::isfinite(r))
+        return r + 1;
+    if (r == 0)
+        return 1;
+    const Binary value = fromDouble(r);
+    const int leading = value.exponent + bitLength(value.significand) - 1;
+    // Far above 1 the one lies below half a unit of the 64-bit sum and never reaches a tie; far
+    // below, r lies below half a unit of 1 (either side) and the sum is 1.
+    if (leading > kExtendedBits + 1)
+        return r;
+    if (leading < -kExtendedBits - 2)
+        return 1;
+    // Both terms at the smaller exponent: r spans at most 67 + 53 bits here.
+    const int exponent = value.exponent < 0 ? value.exponent : 0;
+    const u128 one = u128{1} << -exponent;
+    const u128 rScaled = value.significand << (value.exponent - exponent);
+    Binary sum;
+    sum.exponent = exponent;
+    if (!value.negative) {
+        sum.significand = rScaled + one;
+    } else if (rScaled > one) {
+        sum.negative = true;
+        sum.significand = rScaled - one;
+    } else {
+        sum.significand = one - rScaled; // r = -1 gives +0, as the FPU does
+    }
+    return toDouble(roundToBits(sum, kExtendedBits));
+}
+
 std::optional<Amount> multiply(Amount amount, double r) {
-    return roundToAmount(static_cast<long double>(amount) * r);
+    if (!std::isfinite(r))
+        return std::nullopt;
+    const Binary factor = fromDouble(r);
+    Binary product;
+    product.negative = (amount < 0) != factor.negative;
+    product.significand = u128{magnitudeOf(amount)} * factor.significand;
+    product.exponent = factor.exponent;
+    return toAmount(roundToBits(product, kExtendedBits));
 }
+
 std::optional<Amount> divide(Amount t, double s) {
-    return roundToAmount(static_cast<long double>(t) / s);
+    if (!std::isfinite(s) || s == 0)
+        return std::nullopt;
+    if (t == 0)
+        return 0;
+    return toAmount(divideExtended(fromAmount(t), fromDouble(s)));
 }
-double amountToDouble(Amount a) { return static_cast<double>(static_cast<long double>(a) / 10000); }
+
+double amountToDouble(Amount a) {
+    if (a == 0)
+        return 0;
+    return toDouble(
+        divideExtended(fromAmount(a), Binary{false, static_cast<u128>(kAmountScale), 0}));
+}
 
 } // namespace dorvane::extended
