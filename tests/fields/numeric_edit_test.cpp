@@ -1,0 +1,749 @@
+// The numeric field under real key, mouse, focus and clipboard events, in a small window with the
+// rate field, an amount field, a read-only amount field and a button to move the focus to.
+#include "field_edit_menu.h"
+#include "numeric_edit.h"
+#include "regional_settings.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyleHints>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <memory>
+#include <stdexcept>
+
+using dorvane::Amount;
+using dorvane::exampleRegionalSettings;
+using dorvane::FieldEditMenu;
+using dorvane::NumericEdit;
+using dorvane::RegionalSettings;
+
+namespace {
+
+constexpr auto kErrorBoxName = "errorBox";
+
+// The fields as the calculator window holds them, and a push button after them in the tab order.
+class FieldWindow : public QWidget {
+public:
+    explicit FieldWindow(const RegionalSettings& settings) {
+        auto* layout = new QVBoxLayout(this);
+        rate = new NumericEdit(NumericEdit::DisplayFormat::Float, settings, this);
+        gross = new NumericEdit(NumericEdit::DisplayFormat::Currency, settings, this);
+        result = new NumericEdit(NumericEdit::DisplayFormat::Currency, settings, this);
+        result->setFieldReadOnly(true);
+        other = new QPushButton(QStringLiteral("Other"), this);
+        for (QWidget* w : {static_cast<QWidget*>(rate), static_cast<QWidget*>(gross),
+                           static_cast<QWidget*>(result), static_cast<QWidget*>(other)})
+            layout->addWidget(w);
+        resize(200, 160);
+    }
+
+    NumericEdit* rate;
+    NumericEdit* gross;
+    NumericEdit* result;
+    QPushButton* other;
+    QList<int> keysReachingWindow;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { keysReachingWindow << event->key(); }
+};
+
+// Closes every modal box: the field's own error boxes silently, any other one as a failure
+// reported with its text, so that a test never hangs on a box.
+class ModalWatchdog : public QObject {
+public:
+    ModalWatchdog() {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            if (modal->objectName() != QLatin1String(kErrorBoxName)) {
+                const auto* box = qobject_cast<QMessageBox*>(modal);
+                unexpected << (box ? box->text() : modal->windowTitle());
+            }
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        });
+        m_timer.start(20);
+    }
+    QStringList unexpected;
+
+private:
+    QTimer m_timer;
+};
+
+QWidget* focused() { return QApplication::focusWidget(); }
+
+// Types `keys` into the focused widget. Braced names stand for keys without text: {Home}, {End},
+// {Backspace}, {ShiftLeft}, {SelectAll}.
+void typeKeys(const QString& keys) {
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (keys.at(i) != QLatin1Char('{')) {
+            QTest::keyClick(focused(), keys.at(i).toLatin1());
+            continue;
+        }
+        const qsizetype end = keys.indexOf(QLatin1Char('}'), i);
+        const QString name = keys.mid(i + 1, end - i - 1);
+        i = end;
+        if (name == QLatin1String("Home"))
+            QTest::keyClick(focused(), Qt::Key_Home);
+        else if (name == QLatin1String("End"))
+            QTest::keyClick(focused(), Qt::Key_End);
+        else if (name == QLatin1String("Backspace"))
+            QTest::keyClick(focused(), Qt::Key_Backspace);
+        else if (name == QLatin1String("ShiftLeft"))
+            QTest::keyClick(focused(), Qt::Key_Left, Qt::ShiftModifier);
+        else if (name == QLatin1String("SelectAll"))
+            QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+        else
+            QFAIL(qPrintable(QStringLiteral("unknown key name ") + name));
+    }
+}
+
+void pressTab() { QTest::keyClick(focused(), Qt::Key_Tab); }
+
+QPoint centreOf(QWidget* w) { return w->rect().center(); }
+
+double valueOf(NumericEdit* field) {
+    if (field->displayFormat() == NumericEdit::DisplayFormat::Float)
+        return field->rateValue();
+    return static_cast<double>(field->amountValue()) / static_cast<double>(dorvane::kAmountScale);
+}
+
+} // namespace
+
+class NumericEditTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<FieldWindow> m_window;
+    std::unique_ptr<ModalWatchdog> m_watchdog;
+    QStringList m_reported;
+
+    void openWindow(const RegionalSettings& settings = exampleRegionalSettings()) {
+        m_window = std::make_unique<FieldWindow>(settings);
+        m_window->show();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    }
+
+    NumericEdit* field(const QString& name) const {
+        return name == QLatin1String("rate") ? m_window->rate : m_window->gross;
+    }
+
+    // Moves the focus into `target` with the Tab key from the widget before it.
+    void tabInto(NumericEdit* target) {
+        QWidget* before = target == m_window->rate    ? static_cast<QWidget*>(m_window->other)
+                          : target == m_window->gross ? static_cast<QWidget*>(m_window->rate)
+                                                      : static_cast<QWidget*>(m_window->gross);
+        before->setFocus(Qt::OtherFocusReason);
+        pressTab();
+        QCOMPARE(focused(), target);
+    }
+
+    void clickInto(QWidget* target) {
+        QTest::mouseClick(target, Qt::LeftButton, {}, centreOf(target));
+        QCOMPARE(focused(), target);
+    }
+
+    // A right click as the window system delivers it, so that it also raises the context menu.
+    FieldEditMenu* rightClick(QWidget* target) {
+        QTest::mouseClick(m_window->windowHandle(), Qt::RightButton, {},
+                          target->mapTo(m_window.get(), centreOf(target)));
+        return qobject_cast<FieldEditMenu*>(QApplication::activePopupWidget());
+    }
+
+    // The menu key, as the window system turns it into a context menu request for the focus.
+    void pressMenuKey() {
+        QWidget* target = focused();
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, centreOf(target),
+                                  target->mapToGlobal(centreOf(target)));
+        QCoreApplication::sendEvent(target, &request);
+    }
+
+    // Lets the watchdog close the error box, then gives the window back its activation as a
+    // window manager does (the offscreen platform does not), and lets that settle too.
+    void afterErrorBox() {
+        QTest::qWait(100);
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QTest::qWait(100);
+    }
+
+    // Shows each error as the calculator window does: a modal box, here closed by the watchdog.
+    void reportErrorsInBoxes(NumericEdit* target) {
+        target->setErrorHandler([this](const QString& message) {
+            m_reported << message;
+            QMessageBox box(QMessageBox::Critical, QStringLiteral("Dorvane"), message,
+                            QMessageBox::Ok, m_window.get());
+            box.setObjectName(QLatin1String(kErrorBoxName));
+            box.exec();
+        });
+    }
+
+private slots:
+    void initTestCase() { QGuiApplication::styleHints()->setCursorFlashTime(0); }
+
+    void init() {
+        m_reported.clear();
+        m_watchdog = std::make_unique<ModalWatchdog>();
+        QGuiApplication::clipboard()->clear();
+    }
+
+    void cleanup() {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        m_window.reset();
+        const QStringList unexpected = m_watchdog->unexpected;
+        m_watchdog.reset();
+        QVERIFY2(unexpected.isEmpty(),
+                 qPrintable(QStringLiteral("unexpected modal box: ") + unexpected.join(" | ")));
+    }
+
+    void startsShowingZeroRightAligned() {
+        openWindow();
+        QCOMPARE(m_window->rate->text(), QStringLiteral("0.00"));
+        QCOMPARE(m_window->gross->text(), QStringLiteral("$0.00"));
+        QCOMPARE(m_window->result->text(), QStringLiteral("$0.00"));
+        for (NumericEdit* f : {m_window->rate, m_window->gross, m_window->result}) {
+            QCOMPARE(f->storedText(), QStringLiteral("0"));
+            QCOMPARE(f->committedText(), QStringLiteral("0"));
+            QVERIFY(!f->isEdited());
+            QVERIFY(f->alignment() & Qt::AlignRight);
+            QCOMPARE(f->creationSeparator(), u'.');
+        }
+    }
+
+    void setTextAndSetValueStoreShowAndCommit() {
+        openWindow();
+        NumericEdit* gross = m_window->gross;
+        gross->setFieldText(QStringLiteral("$1,234.50"));
+        QCOMPARE(gross->storedText(), QStringLiteral("1234.50"));
+        QCOMPARE(gross->committedText(), QStringLiteral("1234.50"));
+        QCOMPARE(gross->text(), QStringLiteral("$1,234.50"));
+        QCOMPARE(gross->amountValue(), Amount{12345000});
+
+        m_window->result->setAmountValue(148936);
+        QCOMPARE(m_window->result->storedText(), QStringLiteral("14.8936"));
+        QCOMPARE(m_window->result->text(), QStringLiteral("$14.89"));
+        QCOMPARE(m_window->result->amountValue(), Amount{148936});
+        QVERIFY(!m_window->result->isEdited());
+    }
+
+    void typing_data() {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("rateShown");
+        QTest::addColumn<QString>("grossShown");
+        QTest::addColumn<double>("value");
+        // Each row starts by tabbing into a field showing zero, so its text is selected.
+        QTest::newRow("1e3 loses the e") << "1e3"
+                                         << "13"
+                                         << "13.00"
+                                         << "$13.00" << 13.0;
+        QTest::newRow("letters refused") << "x5yE"
+                                         << "5"
+                                         << "5.00"
+                                         << "$5.00" << 5.0;
+        QTest::newRow("blank refused") << "1 2"
+                                       << "12"
+                                       << "12.00"
+                                       << "$12.00" << 12.0;
+        QTest::newRow("currency symbol refused") << "$5"
+                                                 << "5"
+                                                 << "5.00"
+                                                 << "$5.00" << 5.0;
+        QTest::newRow("thousands separator refused") << "1,234"
+                                                     << "1234"
+                                                     << "1,234.00"
+                                                     << "$1,234.00" << 1234.0;
+        QTest::newRow("1.2.3 typeable, reads zero") << "1.2.3"
+                                                    << "1.2.3"
+                                                    << "0.00"
+                                                    << "$0.00" << 0.0;
+        QTest::newRow("minus over the selection") << "-5"
+                                                  << "-5"
+                                                  << "-5.00"
+                                                  << "-$5.00" << -5.0;
+        QTest::newRow("minus after a digit") << "5-"
+                                             << "5"
+                                             << "5.00"
+                                             << "$5.00" << 5.0;
+        QTest::newRow("second minus") << "--5"
+                                      << "-5"
+                                      << "-5.00"
+                                      << "-$5.00" << -5.0;
+        QTest::newRow("minus alone reads zero") << "-"
+                                                << "-"
+                                                << "0.00"
+                                                << "$0.00" << 0.0;
+        QTest::newRow("minus at the start") << "5{Home}-"
+                                            << "-5"
+                                            << "-5.00"
+                                            << "-$5.00" << -5.0;
+        QTest::newRow("minus at the start, one there") << "-5{Home}-"
+                                                       << "-5"
+                                                       << "-5.00"
+                                                       << "-$5.00" << -5.0;
+        QTest::newRow("minus over a selection not at the start") << "-5{End}{ShiftLeft}-"
+                                                                 << "-5"
+                                                                 << "-5.00"
+                                                                 << "-$5.00" << -5.0;
+        QTest::newRow("minus over the whole text, one there") << "-5{SelectAll}-9"
+                                                              << "-9"
+                                                              << "-9.00"
+                                                              << "-$9.00" << -9.0;
+        QTest::newRow("plus then minus") << "+-5"
+                                         << "+5"
+                                         << "5.00"
+                                         << "$5.00" << 5.0;
+        QTest::newRow("everything deleted") << "{Backspace}"
+                                            << ""
+                                            << "0.00"
+                                            << "$0.00" << 0.0;
+    }
+
+    void typing() {
+        QFETCH(QString, keys);
+        QFETCH(QString, typed);
+        QFETCH(QString, rateShown);
+        QFETCH(QString, grossShown);
+        QFETCH(double, value);
+        openWindow();
+        for (NumericEdit* f : {m_window->rate, m_window->gross}) {
+            tabInto(f);
+            typeKeys(keys);
+            QCOMPARE(f->text(), typed);
+            QCOMPARE(f->storedText(), typed); // unfiltered while edited
+            QVERIFY(f->isEdited());
+            pressTab();
+            QCOMPARE(f->text(), f == m_window->rate ? rateShown : grossShown);
+            QVERIFY(!f->isEdited());
+            QCOMPARE(valueOf(f), value);
+        }
+    }
+
+    void typingGoesIntoTheFormattedDisplay() {
+        openWindow();
+        NumericEdit* gross = m_window->gross;
+        gross->setFieldText(QStringLiteral("1234"));
+        tabInto(gross);
+        typeKeys(QStringLiteral("{End}5"));
+        QCOMPARE(gross->text(), QStringLiteral("$1,234.005"));
+        QCOMPARE(gross->storedText(), QStringLiteral("$1,234.005"));
+        pressTab();
+        QCOMPARE(gross->storedText(), QStringLiteral("1234.005"));
+        QCOMPARE(gross->text(), QStringLiteral("$1,234.00"));
+        QCOMPARE(gross->amountValue(), Amount{12340050});
+    }
+
+    void keepsItsValueUntilLeftTwice_data() {
+        QTest::addColumn<QString>("fieldName");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("afterFirstLeave");
+        QTest::addColumn<double>("afterSecondLeave");
+        QTest::newRow("rate 17.555") << "rate"
+                                     << "17.555"
+                                     << "17.55" << 17.555 << 17.55;
+        QTest::newRow("gross 100.005") << "gross"
+                                       << "100.005"
+                                       << "$100.00" << 100.005 << 100.0;
+    }
+
+    void keepsItsValueUntilLeftTwice() {
+        QFETCH(QString, fieldName);
+        QFETCH(QString, keys);
+        QFETCH(QString, shown);
+        QFETCH(double, afterFirstLeave);
+        QFETCH(double, afterSecondLeave);
+        openWindow();
+        NumericEdit* f = field(fieldName);
+        tabInto(f);
+        typeKeys(keys);
+        pressTab();
+        QCOMPARE(f->text(), shown);
+        QCOMPARE(valueOf(f), afterFirstLeave);
+        tabInto(f);
+        QCOMPARE(f->selectedText(), shown);
+        pressTab();
+        QCOMPARE(f->text(), shown);
+        QCOMPARE(valueOf(f), afterSecondLeave);
+    }
+
+    void clickPlacesTheCaretTabSelectsAll() {
+        openWindow();
+        NumericEdit* gross = m_window->gross;
+        gross->setFieldText(QStringLiteral("1234"));
+        tabInto(gross);
+        QCOMPARE(gross->selectedText(), QStringLiteral("$1,234.00"));
+        m_window->other->setFocus();
+        QVERIFY(!gross->hasSelectedText()); // hidden while elsewhere
+        clickInto(gross);
+        QVERIFY(!gross->hasSelectedText());
+    }
+
+    void selectionHiddenWhileAnotherWindowIsActive() {
+        openWindow();
+        NumericEdit* gross = m_window->gross;
+        tabInto(gross);
+        QWidget elsewhere;
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        QVERIFY(gross->hasSelectedText());
+        const QImage withSelection = gross->grab().toImage();
+        gross->deselect();
+        QCOMPARE(withSelection, gross->grab().toImage());
+    }
+
+    void paste_data() {
+        QTest::addColumn<QString>("fieldName");
+        QTest::addColumn<bool>("byMenu");
+        QTest::addColumn<QString>("keysBefore");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("gross, shortcut, whole text") << "gross" << false << ""
+                                                     << "1,234.56"
+                                                     << "1234.56"
+                                                     << "$1,234.56";
+        QTest::newRow("gross, menu, whole text") << "gross" << true << ""
+                                                 << "1,234.56"
+                                                 << "1234.56"
+                                                 << "$1,234.56";
+        QTest::newRow("gross, shortcut, part of the text") << "gross" << false << "12{ShiftLeft}"
+                                                           << "$9"
+                                                           << "19"
+                                                           << "$19.00";
+        QTest::newRow("rate, shortcut, symbol dropped") << "rate" << false << ""
+                                                        << "12.5 %"
+                                                        << "12.5"
+                                                        << "12.50";
+    }
+
+    void paste() {
+        QFETCH(QString, fieldName);
+        QFETCH(bool, byMenu);
+        QFETCH(QString, keysBefore);
+        QFETCH(QString, clipboard);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        openWindow();
+        NumericEdit* f = field(fieldName);
+        QGuiApplication::clipboard()->setText(clipboard);
+        tabInto(f);
+        typeKeys(keysBefore);
+        if (byMenu) {
+            FieldEditMenu* menu = rightClick(f);
+            QVERIFY(menu);
+            menu->entry("paste")->trigger();
+            menu->close();
+        } else {
+            QTest::keyClick(f, Qt::Key_V, Qt::ControlModifier);
+        }
+        QCOMPARE(f->storedText(), stored);
+        QCOMPARE(f->committedText(), stored);
+        QCOMPARE(f->text(), shown);
+        QVERIFY(!f->isEdited());
+        QCOMPARE(focused(), f);
+    }
+
+    void escapeBringsBackTheStoredTextAllSelected() {
+        openWindow();
+        for (NumericEdit* f : {m_window->rate, m_window->gross}) {
+            f->setFieldText(QStringLiteral("100"));
+            const QString shown = f->text();
+            tabInto(f);
+            const QString committed = f->committedText();
+            typeKeys(QStringLiteral("{End}55"));
+            QVERIFY(f->isEdited());
+            QTest::keyClick(f, Qt::Key_Escape);
+            QCOMPARE(f->text(), shown);
+            QCOMPARE(f->storedText(), committed);
+            QCOMPARE(f->selectedText(), shown);
+            QVERIFY(!f->isEdited());
+        }
+        clickInto(m_window->result);
+        QTest::keyClick(m_window->result, Qt::Key_Escape);
+        QCOMPARE(m_window->result->selectedText(), QStringLiteral("$0.00"));
+        QVERIFY(!m_window->keysReachingWindow.contains(Qt::Key_Escape));
+    }
+
+    void negativeAmountStaysNegativeThroughTab_data() {
+        QTest::addColumn<int>("pattern");
+        QTest::addColumn<QString>("shown");
+        const char* layouts[] = {"($100.00)", "-$100.00",  "$-100.00",   "$100.00-",
+                                 "(100.00$)", "-100.00$",  "100.00-$",   "100.00$-",
+                                 "-100.00 $", "-$ 100.00", "100.00 $-",  "$ 100.00-",
+                                 "$ -100.00", "100.00- $", "($ 100.00)", "(100.00 $)"};
+        for (int pattern = 0; pattern < 16; ++pattern)
+            QTest::addRow("negative layout %d", pattern)
+                << pattern << QString::fromLatin1(layouts[pattern]);
+    }
+
+    void negativeAmountStaysNegativeThroughTab() {
+        QFETCH(int, pattern);
+        QFETCH(QString, shown);
+        RegionalSettings settings = exampleRegionalSettings();
+        settings.negativeCurrencyFormat = pattern;
+        openWindow(settings);
+        NumericEdit* gross = m_window->gross;
+        gross->setFieldText(QStringLiteral("-100"));
+        QCOMPARE(gross->text(), shown);
+        for (int round = 0; round < 2; ++round) {
+            tabInto(gross);
+            pressTab();
+            QCOMPARE(gross->text(), shown);
+            QCOMPARE(gross->storedText(), QStringLiteral("-100.00"));
+            QCOMPARE(gross->amountValue(), Amount{-1000000});
+        }
+    }
+
+    void readOnlyFieldRefusesChanges_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("storedAfter");
+        const QString kept = QStringLiteral("14.8936");
+        const QString asShown = QStringLiteral("14.89"); // a paste stores what is shown
+        const int ctrl = Qt::ControlModifier;
+        const int shift = Qt::ShiftModifier;
+        QTest::newRow("digit") << int(Qt::Key_5) << 0 << kept;
+        QTest::newRow("minus") << int(Qt::Key_Minus) << 0 << kept;
+        QTest::newRow("Backspace") << int(Qt::Key_Backspace) << 0 << kept;
+        QTest::newRow("Delete") << int(Qt::Key_Delete) << 0 << kept;
+        QTest::newRow("Ctrl+X") << int(Qt::Key_X) << ctrl << kept;
+        QTest::newRow("Shift+Delete") << int(Qt::Key_Delete) << shift << kept;
+        QTest::newRow("Ctrl+Z") << int(Qt::Key_Z) << ctrl << kept;
+        QTest::newRow("Ctrl+Shift+Z") << int(Qt::Key_Z) << (ctrl | shift) << kept;
+        QTest::newRow("Ctrl+Y") << int(Qt::Key_Y) << ctrl << kept;
+        QTest::newRow("Ctrl+K") << int(Qt::Key_K) << ctrl << kept;
+        QTest::newRow("Ctrl+U") << int(Qt::Key_U) << ctrl << kept;
+        QTest::newRow("Ctrl+Backspace") << int(Qt::Key_Backspace) << ctrl << kept;
+        QTest::newRow("Ctrl+Delete") << int(Qt::Key_Delete) << ctrl << kept;
+        QTest::newRow("Ctrl+V") << int(Qt::Key_V) << ctrl << asShown;
+        QTest::newRow("Shift+Insert") << int(Qt::Key_Insert) << shift << asShown;
+    }
+
+    void readOnlyFieldRefusesChanges() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, storedAfter);
+        openWindow();
+        NumericEdit* result = m_window->result;
+        result->setAmountValue(148936);
+        QGuiApplication::clipboard()->setText(QStringLiteral("999"));
+        clickInto(result);
+        QTest::keyClick(result, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(result->selectedText(), QStringLiteral("$14.89"));
+        QTest::keyClick(result, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(result->text(), QStringLiteral("$14.89"));
+        QCOMPARE(result->storedText(), storedAfter);
+        QVERIFY(!result->isEdited());
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("999"));
+    }
+
+    void readOnlyFieldSelectsAndCopies() {
+        openWindow();
+        NumericEdit* result = m_window->result;
+        result->setAmountValue(148936);
+        tabInto(result); // a tab stop
+        QCOMPARE(result->selectedText(), QStringLiteral("$14.89"));
+        QTest::keyClick(result, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("$14.89"));
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(result, Qt::Key_End);
+        QTest::keyClick(result, Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
+        FieldEditMenu* menu = rightClick(result);
+        QVERIFY(menu);
+        menu->entry("copy")->trigger();
+        menu->close();
+        QCOMPARE(QGuiApplication::clipboard()->text(), result->selectedText());
+        QVERIFY(!result->selectedText().isEmpty());
+    }
+
+    // Same text, same size: a read-only field must look like an editable one, caret included.
+    void readOnlyLooksLikeEditable() {
+        openWindow();
+        m_window->gross->setFieldText(QStringLiteral("14.89"));
+        m_window->result->setFieldText(QStringLiteral("14.89"));
+        QCOMPARE(m_window->gross->size(), m_window->result->size());
+        m_window->other->setFocus();
+        QCOMPARE(m_window->result->grab().toImage(), m_window->gross->grab().toImage());
+        QImage focusedLook[2];
+        int i = 0;
+        for (NumericEdit* f : {m_window->gross, m_window->result}) {
+            clickInto(f);
+            QTest::keyClick(f, Qt::Key_End);
+            focusedLook[i++] = f->grab().toImage();
+        }
+        QCOMPARE(focusedLook[1], focusedLook[0]);
+        m_window->other->setFocus();
+        QVERIFY(m_window->result->grab().toImage() != focusedLook[1]); // the caret shows
+    }
+
+    void menuEntries_data() {
+        QTest::addColumn<QString>("fieldName");
+        QTest::addColumn<QString>("keys");
+        // undo, cut, copy, paste, delete, select all
+        QTest::addColumn<QString>("enabled");
+        QTest::newRow("editable, caret only") << "gross"
+                                              << "{End}"
+                                              << "---P-A";
+        QTest::newRow("editable, all selected") << "gross"
+                                                << "{SelectAll}"
+                                                << "-XCPD-";
+        QTest::newRow("editable, part selected after typing") << "gross"
+                                                              << "12{ShiftLeft}"
+                                                              << "UXCPDA";
+        QTest::newRow("editable, typed, caret only") << "rate"
+                                                     << "12"
+                                                     << "U--P-A";
+        QTest::newRow("read-only, caret only") << "result"
+                                               << "{End}"
+                                               << "-----A";
+        QTest::newRow("read-only, all selected") << "result"
+                                                 << "{SelectAll}"
+                                                 << "--C---";
+        QTest::newRow("read-only, part selected") << "result"
+                                                  << "{End}{ShiftLeft}"
+                                                  << "--C--A";
+    }
+
+    void menuEntries() {
+        QFETCH(QString, fieldName);
+        QFETCH(QString, keys);
+        QFETCH(QString, enabled);
+        openWindow();
+        NumericEdit* f = fieldName == QLatin1String("result") ? m_window->result : field(fieldName);
+        m_window->other->setFocus();
+        FieldEditMenu* menu = rightClick(f);
+        QVERIFY(menu);
+        QCOMPARE(focused(), f); // the right click gave the focus first
+        menu->close();
+        typeKeys(keys);
+        pressMenuKey();
+        menu = qobject_cast<FieldEditMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QString state;
+        const char* names[] = {"undo", "cut", "copy", "paste", "delete", "selectAll"};
+        const char* marks = "UXCPDA";
+        for (int i = 0; i < 6; ++i)
+            state += menu->entry(names[i])->isEnabled() ? QLatin1Char(marks[i]) : QLatin1Char('-');
+        QCOMPARE(state, enabled);
+    }
+
+    void menuHasExactlyTheEditEntries() {
+        openWindow();
+        FieldEditMenu* menu = rightClick(m_window->gross);
+        QVERIFY(menu);
+        QStringList entries;
+        for (QAction* action : menu->actions())
+            entries << (action->isSeparator() ? QStringLiteral("|") : action->text());
+        QCOMPARE(entries, (QStringList{"&Undo", "|", "Cu&t", "&Copy", "&Paste", "&Delete", "|",
+                                       "Select &All"}));
+    }
+
+    void menuCommandsEditTheText() {
+        openWindow();
+        NumericEdit* gross = m_window->gross;
+        tabInto(gross);
+        typeKeys(QStringLiteral("1234{ShiftLeft}{ShiftLeft}"));
+        FieldEditMenu* menu = rightClick(gross);
+        QVERIFY(menu);
+        menu->entry("cut")->trigger();
+        menu->close();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("34"));
+        QCOMPARE(gross->storedText(), QStringLiteral("12"));
+        QVERIFY(gross->isEdited());
+
+        typeKeys(QStringLiteral("{ShiftLeft}"));
+        menu = rightClick(gross);
+        menu->entry("delete")->trigger();
+        menu->close();
+        QCOMPARE(gross->storedText(), QStringLiteral("1"));
+
+        menu = rightClick(gross);
+        menu->entry("undo")->trigger();
+        menu->close();
+        QCOMPARE(gross->storedText(), QStringLiteral("12"));
+        QVERIFY(gross->isEdited());
+
+        menu = rightClick(gross);
+        menu->entry("selectAll")->trigger();
+        menu->close();
+        QCOMPARE(gross->selectedText(), QStringLiteral("12"));
+    }
+
+    void separatorChangeKeepsTheOldOneTypeable() {
+        openWindow();
+        NumericEdit* rate = m_window->rate;
+        RegionalSettings changed = exampleRegionalSettings();
+        changed.decimalSeparator = u',';
+        changed.thousandsSeparator = u'.';
+        rate->setRegionalSettings(changed);
+        tabInto(rate);
+        typeKeys(QStringLiteral("1.5.5,3,4"));
+        QCOMPARE(rate->text(), QStringLiteral("1.5.5,34"));
+        pressTab();
+        QCOMPARE(rate->rateValue(), 155.34); // the full stops are not read
+        QCOMPARE(rate->text(), QStringLiteral("155,34"));
+        QCOMPARE(rate->creationSeparator(), u'.');
+    }
+
+    void leavingStoresNothingWhileTheWindowIsDestroyed() {
+        openWindow();
+        NumericEdit* gross = m_window->gross;
+        tabInto(gross);
+        typeKeys(QStringLiteral("5"));
+        gross->setWindowDestroying(true);
+        pressTab();
+        QCOMPARE(gross->text(), QStringLiteral("5"));
+        QCOMPARE(gross->committedText(), QStringLiteral("0"));
+        QVERIFY(gross->isEdited());
+    }
+
+    // Entering and leaving a rate beyond a double each report once, however the error box moves
+    // the focus; the field keeps what it shows and the window stays usable.
+    void overflowingRateReportedOncePerAttempt() {
+        openWindow();
+        NumericEdit* rate = m_window->rate;
+        reportErrorsInBoxes(rate);
+        m_window->other->setFocus();
+        const QString huge = QStringLiteral("1") + QString(400, QLatin1Char('0'));
+        QVERIFY_THROWS_EXCEPTION(std::overflow_error, rate->setFieldText(huge));
+        QCOMPARE(rate->text(), QStringLiteral("0.00"));
+
+        const QStringList once{QStringLiteral("Floating point overflow")};
+        m_window->other->setFocus();
+        pressTab();
+        afterErrorBox();
+        QCOMPARE(focused(), rate);
+        QCOMPARE(m_reported, once);
+        pressTab();
+        afterErrorBox();
+        QCOMPARE(focused(), m_window->gross);
+        QCOMPARE(m_reported, once + once);
+        QTest::mouseClick(rate, Qt::LeftButton, {}, centreOf(rate));
+        afterErrorBox();
+        QCOMPARE(focused(), rate);
+        QCOMPARE(m_reported, once + once + once);
+        QCOMPARE(rate->text(), QStringLiteral("0.00"));
+
+        typeKeys(QStringLiteral("{SelectAll}16"));
+        pressTab();
+        QTest::qWait(300);
+        QCOMPARE(m_reported.size(), 3);
+        QCOMPARE(rate->rateValue(), 16.0);
+        QCOMPARE(rate->text(), QStringLiteral("16.00"));
+    }
+};
+
+QTEST_MAIN(NumericEditTest)
+#include "numeric_edit_test.moc"
