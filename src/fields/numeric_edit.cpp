@@ -12,6 +12,7 @@
 
 #include <exception>
 #include <initializer_list>
+#include <limits>
 
 namespace dorvane {
 
@@ -99,6 +100,8 @@ NumericEdit::NumericEdit(DisplayFormat format, const RegionalSettings& settings,
     , m_settings(settings)
     , m_creationSeparator(settings.decimalSeparator) {
     setAlignment(Qt::AlignRight);
+    // No limit on the length of what is typed or pasted (QLineEdit stops at 32767 by default).
+    setMaxLength(std::numeric_limits<int>::max());
     // Dropped text would bypass the character rule.
     setAcceptDrops(false);
     // A field without the focus hides its selection, also while another window is active.

@@ -397,6 +397,7 @@ private slots:
         elsewhere.show();
         elsewhere.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        QVERIFY(!m_window->isActiveWindow());
         QVERIFY(gross->hasSelectedText());
         const QImage withSelection = gross->grab().toImage();
         gross->deselect();
@@ -422,6 +423,9 @@ private slots:
                                                            << "$9"
                                                            << "19"
                                                            << "$19.00";
+        QTest::newRow("gross, shortcut, longer than QLineEdit's default limit")
+            << "gross" << false << "" << QString(40000, QLatin1Char('0')) + QLatin1Char('1')
+            << QString(40000, QLatin1Char('0')) + QLatin1Char('1') << "$1.00";
         QTest::newRow("rate, shortcut, symbol dropped") << "rate" << false << ""
                                                         << "12.5 %"
                                                         << "12.5"
