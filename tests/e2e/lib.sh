@@ -83,6 +83,8 @@ E2E_FAILED=0
 E2E_FINISHED=0
 E2E_PID=
 E2E_WIN=
+E2E_CLIENT_W=
+E2E_CLIENT_H=
 E2E_BOX=
 E2E_EXIT_CODE=
 E2E_XVFB_PID=
@@ -154,6 +156,30 @@ _e2e_read_fifo() { # fifo seconds -> line on stdout
     echo "$line"
 }
 
+# openbox's stock bindings grab every click into a window to focus and raise it, then replay
+# it; keys pressed right after such a click can overtake it. These bindings grab nothing
+# without Alt held, so clicks and keys reach the program in the order they were made.
+_e2e_openbox_config() {
+    cat <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <keyboard>
+    <keybind key="A-F4"><action name="Close"/></keybind>
+  </keyboard>
+  <mouse>
+    <dragThreshold>1</dragThreshold>
+    <context name="Frame">
+      <mousebind button="A-Left" action="Drag"><action name="Move"/></mousebind>
+    </context>
+    <context name="Close">
+      <mousebind button="Left" action="Click"><action name="Close"/></mousebind>
+    </context>
+  </mouse>
+</openbox_config>
+XML
+}
+
 e2e_start_x() {
     local screen=${1:-1024x768x24} dpi=${2:-96}
     local fifo=$E2E_TMP/x-ready
@@ -170,10 +196,11 @@ e2e_start_x() {
     export XDG_RUNTIME_DIR=$E2E_TMP/runtime
     mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
+    _e2e_openbox_config >"$XDG_CONFIG_HOME/openbox-rc.xml"
     local wm_fifo=$E2E_TMP/wm-ready
     mkfifo "$wm_fifo"
     # openbox runs --startup once it manages the screen: that is the signal to go on.
-    openbox --sm-disable --startup "sh -c 'echo up >$wm_fifo'" >"$E2E_TMP/openbox.log" 2>&1 &
+    openbox --sm-disable --config-file "$XDG_CONFIG_HOME/openbox-rc.xml" --startup "sh -c 'echo up >$wm_fifo'" >"$E2E_TMP/openbox.log" 2>&1 &
     E2E_WM_PID=$!
     _e2e_read_fifo "$wm_fifo" 15 >/dev/null || e2e_fatal "openbox did not start: $(cat "$E2E_TMP/openbox.log")"
     e2e_log "X session on $DISPLAY ($screen, $dpi dpi) with openbox"
@@ -230,6 +257,7 @@ e2e_start_app() {
     e2e_wait_until "$E2E_TIMEOUT" "the Dorvane window" _e2e_find_main_window
     xdotool windowactivate --sync "$E2E_WIN" >/dev/null 2>&1 || true
     e2e_wait_until 5 "the Dorvane window to be active" _e2e_is_active "$E2E_WIN"
+    read -r _ _ E2E_CLIENT_W E2E_CLIENT_H <<<"$(_e2e_client_geometry)"
     e2e_log "program $E2E_PID up under $lang, window $E2E_WIN at $(e2e_window_pos)"
 }
 
@@ -243,7 +271,7 @@ e2e_wait_exit() {
     E2E_PID=
 }
 
-e2e_key() { xdotool key --delay 20 "$@"; }
+e2e_key() { xdotool key --delay 10 "$@"; }
 e2e_tab() { local i; for ((i = 0; i < ${1:-1}; i++)); do e2e_key Tab; done; }
 e2e_backtab() { local i; for ((i = 0; i < ${1:-1}; i++)); do e2e_key shift+Tab; done; }
 
@@ -270,11 +298,13 @@ e2e_paste() {
     e2e_key ctrl+v
 }
 
-# Client geometry as "X Y WIDTH HEIGHT" (X, Y: client area's top-left on the screen).
+# Client geometry as "X Y WIDTH HEIGHT" (X, Y: client area's top-left on the screen). From
+# xwininfo: xdotool counts the offset inside the window manager's frame twice.
 _e2e_client_geometry() {
-    local X Y WIDTH HEIGHT
-    eval "$(xdotool getwindowgeometry --shell "$E2E_WIN" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
-    echo "$X $Y $WIDTH $HEIGHT"
+    xwininfo -id "$E2E_WIN" | awk -F: '
+        /Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
+        /^ *Width/ { w = $2 } /^ *Height/ { h = $2 }
+        END { printf "%d %d %d %d\n", x, y, w, h }'
 }
 
 # Frame extents "left right top bottom" that the window manager added around the client.
@@ -298,20 +328,31 @@ e2e_window_pos() {
     echo "$((x - left)) $((y - top))"
 }
 
+# Window-relative pixel position of a design point, scaled to the client size; the window has a
+# fixed size, so it is measured once per start.
+_e2e_scaled_point() { # design x, design y
+    echo "$((($1 * E2E_CLIENT_W + E2E_DESIGN_W / 2) / E2E_DESIGN_W))" \
+        "$((($2 * E2E_CLIENT_H + E2E_DESIGN_H / 2) / E2E_DESIGN_H))"
+}
+
+_e2e_control_centre() { # control name
+    local place=${E2E_CONTROLS[$1]:-}
+    [[ -n "$place" ]] || e2e_fatal "no control named '$1'"
+    local left top width height
+    read -r left top width height <<<"$place"
+    _e2e_scaled_point $((left + width / 2)) $((top + height / 2))
+}
+
 e2e_click_at() { # design x, design y
-    local x y w h
-    read -r x y w h <<<"$(_e2e_client_geometry)"
-    local cx=$((($1 * w + E2E_DESIGN_W / 2) / E2E_DESIGN_W))
-    local cy=$((($2 * h + E2E_DESIGN_H / 2) / E2E_DESIGN_H))
-    xdotool mousemove --window "$E2E_WIN" "$cx" "$cy" click 1
+    local cx cy
+    read -r cx cy <<<"$(_e2e_scaled_point "$1" "$2")"
+    xdotool mousemove --window "$E2E_WIN" "$cx" "$cy" click --delay 1 1
 }
 
 e2e_click() {
-    local place=${E2E_CONTROLS[$1]:-}
-    [[ -n "$place" ]] || e2e_fatal "e2e_click: no control named '$1'"
-    local left top width height
-    read -r left top width height <<<"$place"
-    e2e_click_at $((left + width / 2)) $((top + height / 2))
+    local cx cy
+    read -r cx cy <<<"$(_e2e_control_centre "$1")"
+    xdotool mousemove --window "$E2E_WIN" "$cx" "$cy" click --delay 1 1
 }
 
 _e2e_pos_is() { [[ "$(e2e_window_pos)" == "$1 $2" ]]; }
@@ -339,14 +380,15 @@ e2e_close_alt_f4() {
 }
 
 e2e_read_field() {
-    [[ -n "${E2E_CONTROLS[$1]:-}" ]] || e2e_fatal "e2e_read_field: no control named '$1'"
+    local cx cy
+    read -r cx cy <<<"$(_e2e_control_centre "$1")"
     local sentinel="e2e-clipboard-$RANDOM$RANDOM"
     e2e_clipboard_set "$sentinel"
-    e2e_click "$1"
-    e2e_key ctrl+a ctrl+c
-    _e2e_clipboard_changed() { [[ "$(e2e_clipboard_get)" != "$sentinel" ]]; }
+    xdotool mousemove --window "$E2E_WIN" "$cx" "$cy" click --delay 1 1 key --delay 10 ctrl+a ctrl+c
+    local text
+    _e2e_clipboard_changed() { text=$(e2e_clipboard_get) && [[ "$text" != "$sentinel" ]]; }
     e2e_wait_until 5 "the $1 field's text on the clipboard" _e2e_clipboard_changed
-    e2e_clipboard_get
+    echo "$text"
 }
 
 _e2e_find_box() {
