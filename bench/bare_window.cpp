@@ -1,0 +1,68 @@
+// The yardstick for start-up: a plain Qt window with Dorvane's layout (panel, six labels, four
+// line edits, two buttons) and nothing else: no locale reads, no settings file, no font choice.
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+
+namespace {
+
+struct Place {
+    int left;
+    int top;
+    int width;
+    int height;
+};
+
+void place(QWidget* widget, Place p) { widget->setGeometry(p.left, p.top, p.width, p.height); }
+
+QLabel* addLabel(QWidget* parent, const char* text, Place p) {
+    auto* label = new QLabel(QString::fromLatin1(text), parent);
+    place(label, p);
+    return label;
+}
+
+QLineEdit* addEdit(QWidget* parent, const char* text, Place p, bool readOnly) {
+    auto* edit = new QLineEdit(QString::fromLatin1(text), parent);
+    edit->setAlignment(Qt::AlignRight);
+    edit->setReadOnly(readOnly);
+    place(edit, p);
+    return edit;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Dorvane"));
+    window.setFixedSize(171, 164);
+
+    auto* panel = new QFrame(&window);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    place(panel, {0, 0, 171, 164});
+
+    addLabel(panel, "VAT Rate:", {8, 12, 50, 13});
+    addLabel(panel, "%:", {112, 12, 11, 13});
+    addLabel(panel, "Incl VAT :", {8, 36, 47, 13});
+    addLabel(panel, "VAT:", {8, 60, 24, 13});
+    addLabel(panel, "Excl VAT :", {8, 84, 50, 13});
+    addLabel(panel, "Bare Qt window", {13, 144, 145, 13});
+
+    auto* calculate = new QPushButton(QStringLiteral("Calculate"), panel);
+    place(calculate, {8, 112, 73, 25});
+    addEdit(panel, "0.00", {64, 8, 41, 21}, false);
+    addEdit(panel, "$0.00", {64, 32, 97, 21}, false);
+    addEdit(panel, "$0.00", {64, 56, 97, 21}, true);
+    addEdit(panel, "$0.00", {64, 80, 97, 21}, true);
+    auto* exit = new QPushButton(QStringLiteral("Exit"), panel);
+    place(exit, {88, 112, 73, 25});
+    QObject::connect(exit, &QPushButton::clicked, &app, &QApplication::quit);
+
+    calculate->setFocus();
+    window.show();
+    return app.exec();
+}
