@@ -25,7 +25,7 @@ constexpr std::uint64_t kSmallestAmountMagnitude = kLargestAmount + 1;
 constexpr std::size_t kAmountIntegerDigits = 15;
 constexpr int kAmountDecimals = 4;
 constexpr int kSignificantDigits = 18;
-constexpr int kPlainAmountDigits = 15;
+constexpr int kPlainDigits = 15;
 constexpr std::uint64_t kLargestWholeAmount = kLargestAmount / kAmountScale;
 constexpr double kExponentFormFrom = 1e18;
 
@@ -151,25 +151,32 @@ std::uint64_t powerOfTen(int n) {
     return p;
 }
 
-void appendDigits(std::u16string& text, Wide value) {
-    std::array<char16_t, 40> reversed{};
-    std::size_t n = 0;
+// The decimal digits of `value` into the end of `buffer`; returns where they start.
+char16_t* writeDigits(Wide value, char16_t* end) {
     do {
-        reversed[n++] = static_cast<char16_t>(u'0' + static_cast<int>(value % 10));
+        *--end = static_cast<char16_t>(u'0' + static_cast<int>(value % 10));
         value /= 10;
     } while (value != 0);
-    while (n > 0)
-        text.push_back(reversed[--n]);
+    return end;
+}
+
+constexpr std::size_t kMostDigits = 40; // of a 128-bit integer
+
+void appendDigits(std::u16string& text, Wide value) {
+    std::array<char16_t, kMostDigits> buffer{};
+    const char16_t* end = buffer.data() + buffer.size();
+    text.append(std::u16string_view(writeDigits(value, buffer.data() + buffer.size()), end));
 }
 
 // The integer's digits, grouped by threes from the right when there is a separator.
 void appendGroupedDigits(std::u16string& text, Wide value, char16_t thousandsSeparator) {
-    std::u16string digits;
-    appendDigits(digits, value);
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && thousandsSeparator != u'\0' && (digits.size() - i) % 3 == 0)
+    std::array<char16_t, kMostDigits> buffer{};
+    const char16_t* end = buffer.data() + buffer.size();
+    const char16_t* first = writeDigits(value, buffer.data() + buffer.size());
+    for (const char16_t* p = first; p != end; ++p) {
+        if (p != first && thousandsSeparator != u'\0' && (end - p) % 3 == 0)
             text.push_back(thousandsSeparator);
-        text.push_back(digits[i]);
+        text.push_back(*p);
     }
 }
 
@@ -278,6 +285,75 @@ std::pair<std::uint64_t, int> withoutTrailingZeros(std::uint64_t digits, int cou
         --count;
     }
     return {digits, count};
+}
+
+// The 15-significant-digit plain text of a number given by its 18 significant digits: halves
+// away from zero, no exponent, trailing zeros and a bare separator dropped. With
+// `keepInAmountRange`, a rounding up that would carry an amount beyond the amount range (where it
+// would read as zero) rounds toward zero instead.
+std::u16string plainTextOf(const SignificantDigits& significant, bool keepInAmountRange,
+                           char16_t decimalSeparator) {
+    const std::uint64_t dropped = powerOfTen(kSignificantDigits - kPlainDigits);
+    std::uint64_t digits = significant.digits / dropped;
+    int exponent = significant.exponent;
+    if (significant.digits % dropped >= dropped / 2) {
+        ++digits;
+        if (digits == powerOfTen(kPlainDigits)) {
+            digits /= 10;
+            ++exponent;
+        }
+    }
+    constexpr int kUnitsExponent = kPlainDigits - 1;
+    if (keepInAmountRange && (exponent > kUnitsExponent ||
+                              (exponent == kUnitsExponent && digits > kLargestWholeAmount))) {
+        digits = significant.digits / dropped;
+        exponent = significant.exponent;
+    }
+
+    std::u16string all;
+    appendDigits(all, digits);
+    std::u16string text = significant.negative ? u"-" : u"";
+    if (exponent >= kUnitsExponent) {
+        text += all;
+        text.append(static_cast<std::size_t>(exponent - kUnitsExponent), u'0');
+        return text;
+    }
+    while (all.back() == u'0')
+        all.pop_back();
+    if (exponent < 0) {
+        text += u"0";
+        text.push_back(decimalSeparator);
+        text.append(static_cast<std::size_t>(-exponent - 1), u'0');
+        text += all;
+        return text;
+    }
+    const auto integerDigits = static_cast<std::size_t>(exponent + 1);
+    if (all.size() <= integerDigits) {
+        text += all;
+        text.append(integerDigits - all.size(), u'0');
+        return text;
+    }
+    text.append(all, 0, integerDigits);
+    text.push_back(decimalSeparator);
+    text.append(all, integerDigits);
+    return text;
+}
+
+// An amount's exact decimals, trailing zeros and a bare separator dropped ("-1234.5", "0").
+std::u16string exactAmountText(Amount amount, char16_t decimalSeparator) {
+    const std::uint64_t units =
+        amount < 0 ? 0 - static_cast<std::uint64_t>(amount) : static_cast<std::uint64_t>(amount);
+    std::u16string text = amount < 0 ? u"-" : u"";
+    appendDigits(text, units / kAmountScale);
+    std::uint64_t decimals = units % kAmountScale;
+    if (decimals == 0)
+        return text;
+    text.push_back(decimalSeparator);
+    for (std::uint64_t place = kAmountScale / 10; decimals != 0; place /= 10) {
+        text.push_back(static_cast<char16_t>(u'0' + decimals / place));
+        decimals %= place;
+    }
+    return text;
 }
 
 } // namespace
@@ -412,53 +488,21 @@ std::u16string plainShownRate(double rate, const RegionalSettings& settings) {
     return text;
 }
 
-std::u16string plainAmountText(Amount amount, const RegionalSettings& settings) {
-    const double value = extended::amountToDouble(amount);
+std::u16string plainNumberText(double value, const RegionalSettings& settings) {
+    throwIfNotFinite(value);
     if (value == 0)
         return u"0";
-    const SignificantDigits significant = significantDigitsOf(value);
-    const std::uint64_t dropped = powerOfTen(kSignificantDigits - kPlainAmountDigits);
-    std::uint64_t digits = significant.digits / dropped;
-    int exponent = significant.exponent;
-    // Halves away from zero, judged on the 18 digits.
-    if (significant.digits % dropped >= dropped / 2) {
-        ++digits;
-        if (digits == powerOfTen(kPlainAmountDigits)) {
-            digits /= 10;
-            ++exponent;
-        }
-    }
-    // Rounding up must not carry the text beyond the amount range, where it would read as zero.
-    if (exponent > kPlainAmountDigits - 1 ||
-        (exponent == kPlainAmountDigits - 1 && digits > kLargestWholeAmount)) {
-        digits = significant.digits / dropped;
-        exponent = significant.exponent;
-    }
+    return plainTextOf(significantDigitsOf(value), false, settings.decimalSeparator);
+}
 
-    std::u16string all;
-    appendDigits(all, digits);
-    std::u16string text = significant.negative ? u"-" : u"";
-    if (exponent >= kPlainAmountDigits - 1) {
-        text += all;
-        text.append(static_cast<std::size_t>(exponent - (kPlainAmountDigits - 1)), u'0');
-        return text;
-    }
-    std::u16string integerPart = u"0";
-    std::u16string decimals;
-    if (exponent >= 0) {
-        integerPart = all.substr(0, static_cast<std::size_t>(exponent + 1));
-        decimals = all.substr(static_cast<std::size_t>(exponent + 1));
-    } else {
-        decimals = std::u16string(static_cast<std::size_t>(-exponent - 1), u'0') + all;
-    }
-    while (!decimals.empty() && decimals.back() == u'0')
-        decimals.pop_back();
-    text += integerPart;
-    if (!decimals.empty()) {
-        text.push_back(settings.decimalSeparator);
-        text += decimals;
-    }
-    return text;
+std::u16string plainAmountText(Amount amount, const RegionalSettings& settings) {
+    // Below 10^11 the amount has at most 15 significant digits and its double lies within an
+    // eighth of a unit of the 15th, so the text is the amount's own decimals: no double needed.
+    constexpr Amount kExactBelow = 1'000'000'000'000'000;
+    if (amount > -kExactBelow && amount < kExactBelow)
+        return exactAmountText(amount, settings.decimalSeparator);
+    return plainTextOf(significantDigitsOf(extended::amountToDouble(amount)), true,
+                       settings.decimalSeparator);
 }
 
 } // namespace dorvane

@@ -46,6 +46,11 @@ std::u16string formatRate(double rate, const RegionalSettings& settings);
 std::u16string plainShownAmount(Amount amount, const RegionalSettings& settings);
 std::u16string plainShownRate(double rate, const RegionalSettings& settings);
 
+// The text a field stores when a number is set as its value: at most 15 significant digits
+// (halves away from zero, judged on the number's 18 significant digits), no grouping, no exponent
+// ("14.8936170212766", "0"). Throws as formatRate does for a value that is not finite.
+std::u16string plainNumberText(double value, const RegionalSettings& settings);
+
 // The text a field stores when an amount is set as its value: a / 10000 as a double, at most 15
 // significant digits (halves away from zero), no grouping ("14.8936", "0"). Where rounding up
 // would carry the text beyond the amount range it rounds toward zero instead, so the text always

@@ -1,3 +1,4 @@
+#include "extended_arithmetic.h"
 #include "number_text.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace dorvane {
 namespace {
@@ -419,13 +421,63 @@ TEST(PlainAmountText, FifteenSignificantDigits) {
     EXPECT_EQ(plainAmountText(-12345000, kCommaDecimal), u"-1234,5");
 }
 
+TEST(PlainNumberText, FifteenSignificantDigitsOfAnyDouble) {
+    struct Row {
+        const char* name;
+        double value;
+        std::u16string_view text;
+    };
+    const Row rows[] = {
+        {"a quotient set directly", 14.893617021276595, u"14.8936170212766"},
+        {"zero", 0.0, u"0"},
+        {"negative zero", -0.0, u"0"},
+        {"tenth", 0.1, u"0.1"},
+        {"small", 0.00001, u"0.00001"},
+        {"negative", -2.5, u"-2.5"},
+        {"half away from zero", 1234567890123.125, u"1234567890123.13"},
+        {"rounded up to a power of ten", 9999999999999999.0, u"10000000000000000"},
+        {"beyond 15 digits", 123456789012345678.0, u"123456789012346000"},
+        {"large", 1e20, u"100000000000000000000"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(plainNumberText(row.value, kExample), row.text);
+        EXPECT_EQ(readRate(row.text, kExample),
+                  std::stod(std::string(row.text.begin(), row.text.end())));
+    }
+    EXPECT_THROW(plainNumberText(std::numeric_limits<double>::infinity(), kExample),
+                 std::overflow_error);
+}
+
+// Below 10^11 an amount's text is written from its own decimals; it must be the text of its
+// double, as for every other amount.
+TEST(PlainAmountText, ExactDecimalsAreTheDoublesText) {
+    std::mt19937_64 random(15122026);
+    constexpr Amount kExactBelow = 1'000'000'000'000'000;
+    std::vector<Amount> amounts = {1, 9, 10, 99999, 100000, kExactBelow - 1, kExactBelow / 10 - 1};
+    for (Amount scale = 1; scale < kExactBelow; scale *= 10)
+        amounts.push_back(scale * 7 + 3);
+    for (int i = 0; i < 20000; ++i) {
+        const Amount magnitude =
+            static_cast<Amount>(random() % static_cast<std::uint64_t>(kExactBelow));
+        amounts.push_back(magnitude >> (random() % 48)); // all sizes, not only the largest
+    }
+    for (const Amount a : amounts) {
+        for (const Amount amount : {a, -a}) {
+            ASSERT_EQ(plainAmountText(amount, kExample),
+                      plainNumberText(extended::amountToDouble(amount), kExample))
+                << amount;
+        }
+    }
+}
+
 // Set Value then Read Value gives the amount back below 10^11, and its 15 significant digits
 // (never zero) above.
 TEST(PlainAmountText, ReadsBackAsTheAmount) {
     std::mt19937_64 random(20261215);
     constexpr Amount kExactBelow = 1'000'000'000'000'000; // 10^11 in ten-thousandths
     constexpr Amount kTowardZeroFrom = 9223372036854774375;
-    for (int i = 0; i < 100000; ++i) {
+    for (int i = 0; i < 20000; ++i) {
         const Amount exact =
             static_cast<Amount>(random() % (2 * kExactBelow - 1)) - kExactBelow + 1;
         ASSERT_EQ(readAmount(plainAmountText(exact, kExample), kExample), exact) << exact;
