@@ -35,7 +35,11 @@ bool DorvaneApplication::notify(QObject* receiver, QEvent* event) {
 
 int DorvaneApplication::run(TMainForm& form, ShowRequest request) {
     // Queued, so that the loop ends only after the events already waiting have been handled.
-    connect(&form, &TMainForm::endRequested, this, &QCoreApplication::quit, Qt::QueuedConnection);
+    // exit() rather than quit(): quit() would first try to close the window, a close request
+    // that "Exit" must not make.
+    connect(
+        &form, &TMainForm::endRequested, this, [] { QCoreApplication::exit(0); },
+        Qt::QueuedConnection);
     connect(m_closeSignals, &CloseSignals::closeRequested, &form, &QWidget::close);
 #ifndef QT_NO_SESSIONMANAGER
     connect(this, &QGuiApplication::commitDataRequest, &form,

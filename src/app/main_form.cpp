@@ -116,6 +116,17 @@ void TMainForm::createControls() {
     connect(Button1, &QPushButton::clicked, this, &TMainForm::Button1Click);
     connect(ExitBtn, &QPushButton::clicked, this, &TMainForm::ExitBtnClick);
 
+    // Named as in the design, so that stored properties ("VatRateEdit.Text") can find them.
+    setObjectName(QStringLiteral("MainForm"));
+    const std::pair<QWidget*, const char*> names[] = {
+        {Panel1, "Panel1"},       {Label1, "Label1"},   {Label2, "Label2"},
+        {Label3, "Label3"},       {Label4, "Label4"},   {Label5, "Label5"},
+        {Label6, "Label6"},       {Button1, "Button1"}, {VatRateEdit, "VatRateEdit"},
+        {GrossEdit, "GrossEdit"}, {VATEdit, "VATEdit"}, {NettEdit, "NettEdit"},
+        {ExitBtn, "ExitBtn"}};
+    for (const auto& [widget, name] : names)
+        widget->setObjectName(QLatin1String(name));
+
     setTabOrder(Button1, VatRateEdit);
     setTabOrder(VatRateEdit, GrossEdit);
     setTabOrder(GrossEdit, VATEdit);
@@ -245,12 +256,26 @@ void TMainForm::centreOnScreen() {
     const int top = std::max(0, (area.height() - outer.height()) / 2);
     m_centredAt = QPoint(area.x() + left, area.y() + top);
     m_centredOuterSize = outer;
-    move(m_centredAt);
+    // Moving a maximised window would drop its state: place the normal window, then put the
+    // state back.
+    const Qt::WindowStates state = windowState();
+    const Qt::WindowStates filling = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (state & filling) {
+        setWindowState(state & ~filling);
+        move(m_centredAt);
+        setWindowState(state);
+    } else {
+        move(m_centredAt);
+    }
 }
 
 void TMainForm::recentreForFrame(bool lastChance) {
     if (!m_recentrePending || !isVisible())
         return;
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        m_recentrePending = false;
+        return;
+    }
     const QSize outer = frameGeometry().size();
     if (outer != m_centredOuterSize) {
         m_recentrePending = false;
