@@ -1,5 +1,6 @@
 #include "file_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
@@ -157,22 +158,24 @@ int readWholeFile(const std::filesystem::path& file, FileContents& out) {
     out.exists = true;
     out.readOnly = (st.st_mode & writeBits) == 0;
 
-    constexpr std::size_t chunk = 64 * 1024;
-    std::string bytes;
+    // Sized from the file, with one byte more to see the end at once; grows if the file does.
+    constexpr std::size_t smallest = 256;
+    std::string bytes(std::max(static_cast<std::size_t>(st.st_size) + 1, smallest), '\0');
+    std::size_t used = 0;
     for (;;) {
-        const std::size_t used = bytes.size();
-        bytes.resize(used + chunk);
-        const ssize_t got = ::read(input.get(), bytes.data() + used, chunk);
+        if (used == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t got = ::read(input.get(), bytes.data() + used, bytes.size() - used);
         if (got < 0) {
-            bytes.resize(used);
             if (errno == EINTR)
                 continue;
             return errno;
         }
-        bytes.resize(used + static_cast<std::size_t>(got));
         if (got == 0)
             break;
+        used += static_cast<std::size_t>(got);
     }
+    bytes.resize(used);
     out.bytes = std::move(bytes);
     return 0;
 }

@@ -245,9 +245,11 @@ const HostileFile hostileFiles[] = {
                                                                {"Flags", "0x"},
                                                                {"PixelsPerInch", "99999999999"},
                                                                {"FormVersion", "--1"}};
-         for (const auto& [key, text] : stored)
-             EXPECT_EQ(errorOf([&] { s.ReadInt(std::string("MainFrm\\") + key, 0); }),
+         for (const auto& [key, text] : stored) {
+             const auto path = std::string("MainFrm\\") + key;
+             EXPECT_EQ(errorOf([&] { s.ReadInt(path, 0); }),
                        "'" + std::string(text) + "' is not a valid integer value");
+         }
      }},
     {"nul_bytes",
      [](SettingsFile& s) {
