@@ -22,15 +22,18 @@
 #                                   DISPLAY. Defaults 1024x768x24 and 96.
 #   The EXIT trap kills everything started here (program, openbox, Xvfb, clipboard helpers) and
 #   removes $E2E_TMP, also when a script fails half-way. E2E_KEEP=1 keeps $E2E_TMP for a look.
+#   e2e_at_exit COMMAND...          runs COMMAND in that trap too (before the removal).
 #
 # Program
-#   e2e_start_app [--dir DIR] [--ini TEXT] [--lang LOCALE]
+#   e2e_start_app [--dir DIR] [--ini TEXT] [--lang LOCALE] [--program PATH]
 #       Copies the program into DIR (default: a new folder under $E2E_TMP), writes TEXT as
 #       DIR/Dorvan.ini when given (bytes as given: put \r\n in it yourself), starts the program
 #       with LANG and LC_ALL set to LOCALE (default en_US.UTF-8) from another working folder,
 #       waits until its window titled "Dorvane" is viewable and active, and exports E2E_PID,
 #       E2E_WIN (X window id), E2E_APP_DIR and E2E_INI (the settings file's path). Passing the
-#       same --dir again starts the same copy, so its settings file carries over.
+#       same --dir again starts the same copy, so its settings file carries over. --program
+#       starts PATH as it is (an installed program, a link) instead of a copy; DIR is then its
+#       real folder.
 #   e2e_wait_exit [SECONDS]         waits for the program to end; sets E2E_EXIT_CODE.
 #   e2e_app_running                 status 0 while the program runs.
 #
@@ -99,13 +102,19 @@ declare -A E2E_CONTROLS=(
     [calculate]="8 112 73 25" [exit]="88 112 73 25"
 )
 
+E2E_AT_EXIT=()
+e2e_at_exit() { E2E_AT_EXIT+=("$(printf '%q ' "$@")"); }
+
 _e2e_cleanup() {
-    local status=$?
+    local status=$? hook
     [[ -n "$E2E_PID" ]] && kill "$E2E_PID" 2>/dev/null
     [[ -n "$E2E_WM_PID" ]] && kill "$E2E_WM_PID" 2>/dev/null
     # Clipboard helpers die with the X server they are connected to.
     [[ -n "$E2E_XVFB_PID" ]] && kill "$E2E_XVFB_PID" 2>/dev/null
     wait 2>/dev/null
+    for hook in "${E2E_AT_EXIT[@]}"; do
+        eval "$hook" || true
+    done
     if ((E2E_FINISHED == 0)); then
         echo "$E2E_NAME: FAILED, stopped early (status $status) after $E2E_PASSED checks passed, $E2E_FAILED checks failed"
     fi
@@ -124,9 +133,9 @@ e2e_log() { echo "[$(date +%T.%3N)] $*"; }
 e2e_fatal() {
     {
         echo "FATAL: $*"
-        if [[ -n "${E2E_APP_DIR:-}" && -s "$E2E_APP_DIR/output.log" ]]; then
+        if [[ -s "$E2E_TMP/output.log" ]]; then
             echo "--- program output:"
-            tail -n 30 "$E2E_APP_DIR/output.log"
+            tail -n 30 "$E2E_TMP/output.log"
         fi
     } >&2
     exit 1
@@ -231,9 +240,10 @@ e2e_app_running() { [[ -n "$E2E_PID" ]] && kill -0 "$E2E_PID" 2>/dev/null; }
 _e2e_is_active() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "$1" ]]; }
 
 e2e_start_app() {
-    local dir="" ini="" ini_given=0 lang=en_US.UTF-8
+    local dir="" ini="" ini_given=0 lang=en_US.UTF-8 program=""
     while (($#)); do
         case $1 in
+        --program) program=$2 ;;
         --dir) dir=$2 ;;
         --ini) ini=$2 ini_given=1 ;;
         --lang) lang=$2 ;;
@@ -242,9 +252,14 @@ e2e_start_app() {
         shift 2
     done
     [[ -n "${DISPLAY:-}" ]] || e2e_fatal "e2e_start_app before e2e_start_x"
-    [[ -n "$dir" ]] || dir=$(mktemp -d "$E2E_TMP/app.XXXX")
-    mkdir -p "$dir"
-    [[ -x "$dir/dorvane" ]] || cp "$E2E_BIN" "$dir/dorvane"
+    if [[ -n "$program" ]]; then
+        dir=$(dirname "$(readlink -f "$program")")
+    else
+        [[ -n "$dir" ]] || dir=$(mktemp -d "$E2E_TMP/app.XXXX")
+        mkdir -p "$dir"
+        [[ -x "$dir/dorvane" ]] || cp "$E2E_BIN" "$dir/dorvane"
+        program=$dir/dorvane
+    fi
     ((ini_given)) && printf '%s' "$ini" >"$dir/Dorvan.ini"
     E2E_APP_DIR=$dir
     E2E_INI=$dir/Dorvan.ini
@@ -252,7 +267,7 @@ e2e_start_app() {
     E2E_EXIT_CODE=
     # Started from another folder: the settings file belongs beside the program, not in the
     # working folder.
-    (cd "$E2E_TMP" && exec env LANG="$lang" LC_ALL="$lang" "$dir/dorvane") >>"$dir/output.log" 2>&1 &
+    (cd "$E2E_TMP" && exec env LANG="$lang" LC_ALL="$lang" "$program") >>"$E2E_TMP/output.log" 2>&1 &
     E2E_PID=$!
     e2e_wait_until "$E2E_TIMEOUT" "the Dorvane window" _e2e_find_main_window
     xdotool windowactivate --sync "$E2E_WIN" >/dev/null 2>&1 || true
