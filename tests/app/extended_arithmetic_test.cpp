@@ -84,6 +84,12 @@ constexpr RecordedRow kRecordedX87[] = {
 #include "x87_table.inc"
 };
 
+// Digests of the x87 results of the whole differential run, one per step.
+constexpr std::uint64_t kRecordedDigests[] = {
+#include "x87_digests.inc"
+};
+static_assert(std::size(kRecordedDigests) == std::size(kAllSteps));
+
 StepCase caseOf(const RecordedRow& row) {
     return {row.step, row.amount, std::bit_cast<double>(row.xBits)};
 }
@@ -119,7 +125,25 @@ TEST(ExtendedArithmetic, MatchesRecordedX87Results) {
     EXPECT_EQ(mismatches, 0);
 }
 
-#ifdef DORVANE_HAVE_X87
+#ifndef DORVANE_HAVE_X87
+
+class ExtendedDigest : public ::testing::TestWithParam<Step> {};
+
+// Without an x87 to ask, the million inputs per step of the differential run are checked
+// against the digest of what the x87 gave for them.
+TEST_P(ExtendedDigest, MatchesRecordedX87Digest) {
+    const Step step = GetParam();
+    CaseGenerator generator(kDifferentialSeed + static_cast<unsigned>(step));
+    ResultDigest digest;
+    for (std::uint64_t i = 0; i < kDifferentialCases; ++i)
+        digest.add(runShipped(generator.differential(step, i)));
+    EXPECT_EQ(digest.value(), kRecordedDigests[static_cast<int>(step)]);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllSteps, ExtendedDigest, ::testing::ValuesIn(kAllSteps),
+                         [](const auto& row) { return std::string(stepName(row.param)); });
+
+#else
 
 // A stale table fails here, on the machine that can tell.
 TEST(ExtendedArithmetic, RecordedTableMatchesNativeX87) {
@@ -168,18 +192,19 @@ class ExtendedDifferential : public ::testing::TestWithParam<Step> {};
 // million), DORVANE_DIFFERENTIAL_SEED the seed.
 TEST_P(ExtendedDifferential, MatchesX87) {
     const Step step = GetParam();
-    const std::uint64_t cases = environmentNumber("DORVANE_DIFFERENTIAL_CASES", 1'000'000);
-    const std::uint64_t seed =
-        environmentNumber("DORVANE_DIFFERENTIAL_SEED", 20261215) + static_cast<unsigned>(step);
-    CaseGenerator generator(seed);
+    const std::uint64_t cases = environmentNumber("DORVANE_DIFFERENTIAL_CASES", kDifferentialCases);
+    const std::uint64_t seed = environmentNumber("DORVANE_DIFFERENTIAL_SEED", kDifferentialSeed);
+    CaseGenerator generator(seed + static_cast<unsigned>(step));
+    ResultDigest digest;
     std::uint64_t mismatches = 0;
     std::uint64_t adversarial = 0;
     std::uint64_t plainWrong = 0;
     std::uint64_t onceWrong = 0;
     for (std::uint64_t i = 0; i < cases; ++i) {
         const bool hard = (i & 1) != 0;
-        const StepCase c = hard ? generator.adversarial(step) : generator.random(step);
+        const StepCase c = generator.differential(step, i);
         const StepResult expected = runX87(c);
+        digest.add(expected);
         const StepResult actual = runShipped(c);
         if (actual != expected && ++mismatches <= 10)
             ADD_FAILURE() << describe(c) << ": x87 " << describe(expected) << ", shipped "
@@ -193,6 +218,11 @@ TEST_P(ExtendedDifferential, MatchesX87) {
             ++onceWrong;
     }
     EXPECT_EQ(mismatches, 0u);
+    if (cases == kDifferentialCases && seed == kDifferentialSeed) {
+        // The digest that machines without an x87 compare against must still be this one.
+        EXPECT_EQ(digest.value(), kRecordedDigests[static_cast<int>(step)])
+            << "rerun x87_table_gen";
+    }
     const double plainShare = static_cast<double>(plainWrong) / static_cast<double>(adversarial);
     std::printf("%s: %llu inputs, %llu mismatches; plain double wrong on %.1f %% of %llu "
                 "adversarial inputs",

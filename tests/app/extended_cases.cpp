@@ -34,9 +34,9 @@ int bitLength(u128 x) {
     return n;
 }
 
+// Negated in unsigned arithmetic, so that a magnitude of 2^63 gives the smallest amount.
 Amount withSign(u64 magnitude, bool negative) {
-    const auto a = static_cast<Amount>(magnitude);
-    return negative ? -a : a;
+    return static_cast<Amount>(negative ? ~magnitude + 1 : magnitude);
 }
 
 } // namespace
@@ -65,6 +65,14 @@ StepResult amountResult(std::optional<Amount> a) {
     return {true, static_cast<std::uint64_t>(*a)};
 }
 
+void ResultDigest::add(const StepResult& r) {
+    constexpr std::uint64_t kPrime = 0x100000001b3;
+    std::uint64_t word = r.bits;
+    for (int i = 0; i < 8; ++i, word >>= 8)
+        m_value = (m_value ^ (word & 0xff)) * kPrime;
+    m_value = (m_value ^ (r.fits ? 1u : 0u)) * kPrime;
+}
+
 StepResult runShipped(const StepCase& c) {
     switch (c.step) {
     case Step::DivideBy100:
@@ -90,8 +98,10 @@ Amount CaseGenerator::randomAmount() {
     default:
         break;
     }
+    // One draw per statement: the order in which arguments are evaluated varies by compiler.
     const auto length = static_cast<int>(below(64));
-    return withSign(lowBits(bits(), length), coin());
+    const u64 magnitude = lowBits(bits(), length);
+    return withSign(magnitude, coin());
 }
 
 // A double with a random significand and sign whose leading bit is worth 2^e, e in the range;
@@ -196,8 +206,8 @@ StepCase CaseGenerator::decimalHalfProduct() {
 
 // Amounts around the largest product that still fits: r >= 1 and amount * r next to 2^63.
 StepCase CaseGenerator::productNearLimit() {
-    const double r = coin() ? extended::divideBy100(100 + std::abs(decimalRate()) * 10)
-                            : std::abs(randomDouble(0, 20));
+    const double typed = static_cast<double>(10000 + below(1000000)) / 100; // 100 % to 10100 %
+    const double r = coin() ? extended::divideBy100(typed) : std::abs(randomDouble(0, 20));
     int exponent = 0;
     const double significand = std::frexp(r, &exponent); // r = significand * 2^exponent
     const auto m = static_cast<u64>(std::ldexp(significand, 53));
@@ -258,7 +268,8 @@ StepCase CaseGenerator::decimalHalfQuotient() {
 // units of r away from the midpoint between two doubles: in extended the sum rounds onto the
 // midpoint and then to even, while the direct sum rounds away from it.
 double CaseGenerator::nearMidpointSummand() {
-    const u64 j = lowBits(bits(), static_cast<int>(below(41)));
+    const auto length = static_cast<int>(below(41));
+    const u64 j = lowBits(bits(), length);
     const bool negative = coin();
     double r = std::ldexp(static_cast<double>(2 * j + 1), negative ? -54 : -53);
     if (negative)

@@ -40,6 +40,22 @@ StepResult amountResult(std::optional<Amount> a);
 // The shipped integer arithmetic.
 StepResult runShipped(const StepCase& c);
 
+// The inputs of the differential run: a seed per step and one million inputs each, alternately
+// random and adversarial.
+inline constexpr std::uint64_t kDifferentialSeed = 20261215;
+inline constexpr std::uint64_t kDifferentialCases = 1'000'000;
+
+// Folds results into one number, so that a run of a million results can be recorded on one
+// machine and compared on another.
+class ResultDigest {
+public:
+    void add(const StepResult& r);
+    std::uint64_t value() const { return m_value; }
+
+private:
+    std::uint64_t m_value = 0xcbf29ce484222325; // FNV-1a offset basis
+};
+
 class CaseGenerator {
 public:
     explicit CaseGenerator(std::uint64_t seed)
@@ -47,6 +63,10 @@ public:
 
     StepCase random(Step step);
     StepCase adversarial(Step step);
+    // Input number `index` of the differential run: odd ones adversarial.
+    StepCase differential(Step step, std::uint64_t index) {
+        return (index & 1) != 0 ? adversarial(step) : random(step);
+    }
 
 private:
     std::uint64_t bits() { return m_rng(); }
