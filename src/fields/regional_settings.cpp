@@ -71,6 +71,20 @@ struct LocaleHandle {
     LocaleHandle& operator=(const LocaleHandle&) = delete;
 };
 
+// Puts the calling thread (only it) under a locale for the scope's life. nl_langinfo_l would need
+// no switch, but in statically linked programs glibc answers it from the C locale.
+class ThreadLocaleScope {
+public:
+    explicit ThreadLocaleScope(locale_t locale)
+        : m_previous(uselocale(locale)) {}
+    ~ThreadLocaleScope() { uselocale(m_previous); }
+    ThreadLocaleScope(const ThreadLocaleScope&) = delete;
+    ThreadLocaleScope& operator=(const ThreadLocaleScope&) = delete;
+
+private:
+    locale_t m_previous;
+};
+
 // The text of a locale item as UTF-16; nullopt when it is not valid in the locale's character set.
 // Only UTF-8 and plain ASCII are understood, which covers every locale Debian generates by default.
 std::optional<std::u16string> textOf(std::string_view bytes, bool utf8) {
@@ -122,19 +136,18 @@ char16_t separatorOf(const std::optional<std::u16string>& text, char16_t whenEmp
 }
 
 // A one-byte monetary flag, or nullopt when the locale leaves it unspecified (CHAR_MAX).
-std::optional<std::size_t> flagOf(locale_t locale, nl_item item, std::size_t largest) {
-    const auto value = static_cast<unsigned char>(*nl_langinfo_l(item, locale));
+std::optional<std::size_t> flagOf(nl_item item, std::size_t largest) {
+    const auto value = static_cast<unsigned char>(*nl_langinfo(item));
     if (value > largest)
         return std::nullopt;
     return value;
 }
 
 // The layout code for one sign, or 0 when the locale gives no layout for it.
-int layoutCode(const LayoutTable& table, locale_t locale, nl_item csPrecedes, nl_item sepBySpace,
-               nl_item signPosn) {
-    const auto cs = flagOf(locale, csPrecedes, 1);
-    const auto sep = flagOf(locale, sepBySpace, 2);
-    const auto posn = flagOf(locale, signPosn, 4);
+int layoutCode(const LayoutTable& table, nl_item csPrecedes, nl_item sepBySpace, nl_item signPosn) {
+    const auto cs = flagOf(csPrecedes, 1);
+    const auto sep = flagOf(sepBySpace, 2);
+    const auto posn = flagOf(signPosn, 4);
     if (!cs || !sep || !posn)
         return 0;
     return table[*cs][*sep][*posn];
@@ -149,22 +162,22 @@ RegionalSettings regionalSettingsFromLocale(const char* localeName) {
     const LocaleHandle handle(localeName != nullptr ? localeName : "");
     if (handle.locale == static_cast<locale_t>(nullptr))
         return settings;
-    const locale_t locale = handle.locale;
+    const ThreadLocaleScope scope(handle.locale);
     // The categories may come from locales of different character sets (LC_MONETARY=de_DE.UTF-8
     // with LANG=C), so each text is decoded in its own category's set.
-    const auto isUtf8 = [&](nl_item codeset) {
-        return std::strcmp(nl_langinfo_l(codeset, locale), "UTF-8") == 0;
+    const auto isUtf8 = [](nl_item codeset) {
+        return std::strcmp(nl_langinfo(codeset), "UTF-8") == 0;
     };
     const bool monetaryUtf8 = isUtf8(_NL_MONETARY_CODESET);
     const bool numericUtf8 = isUtf8(_NL_NUMERIC_CODESET);
-    const auto monetary = [&](nl_item i) { return textOf(nl_langinfo_l(i, locale), monetaryUtf8); };
-    const auto numeric = [&](nl_item i) { return textOf(nl_langinfo_l(i, locale), numericUtf8); };
+    const auto monetary = [&](nl_item i) { return textOf(nl_langinfo(i), monetaryUtf8); };
+    const auto numeric = [&](nl_item i) { return textOf(nl_langinfo(i), numericUtf8); };
 
     settings.currencySymbol = monetary(CURRENCY_SYMBOL).value_or(u"");
     settings.positiveCurrencyFormat =
-        layoutCode(kPositiveLayouts, locale, P_CS_PRECEDES, P_SEP_BY_SPACE, P_SIGN_POSN);
+        layoutCode(kPositiveLayouts, P_CS_PRECEDES, P_SEP_BY_SPACE, P_SIGN_POSN);
     settings.negativeCurrencyFormat =
-        layoutCode(kNegativeLayouts, locale, N_CS_PRECEDES, N_SEP_BY_SPACE, N_SIGN_POSN);
+        layoutCode(kNegativeLayouts, N_CS_PRECEDES, N_SEP_BY_SPACE, N_SIGN_POSN);
     settings.thousandsSeparator = separatorOf(numeric(THOUSEP), u'\0', u',');
     settings.decimalSeparator = separatorOf(numeric(RADIXCHAR), u'.', u'.');
     return settings;

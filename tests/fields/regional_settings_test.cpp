@@ -65,19 +65,19 @@ std::string utf8(std::u16string_view text) {
 
 // Where sign, brackets, symbol and number stand, blanks ignored: "-SN", "S-N", "(N S)" gives
 // "(NS)".
-std::string placement(std::string display, const std::string& symbol) {
-    if (!symbol.empty()) {
-        const auto at = display.find(symbol);
-        if (at != std::string::npos)
-            display.replace(at, symbol.size(), "S");
-    }
-    const auto first = display.find_first_of("0123456789");
-    const auto last = display.find_last_of("0123456789");
-    if (first != std::string::npos)
-        display.replace(first, last - first + 1, "N");
+std::string placement(const std::string& display, const std::string& symbol) {
     std::string shape;
-    for (const char c : display) {
-        if (c == '-' || c == '(' || c == ')' || c == 'S' || c == 'N')
+    for (std::size_t i = 0; i < display.size();) {
+        if (!symbol.empty() && display.compare(i, symbol.size(), symbol) == 0) {
+            shape.push_back('S');
+            i += symbol.size();
+            continue;
+        }
+        const char c = display[i++];
+        const bool digit = c >= '0' && c <= '9';
+        if (digit && (shape.empty() || shape.back() != 'N'))
+            shape.push_back('N'); // the separators between digits are part of the number
+        else if (c == '-' || c == '(' || c == ')')
             shape.push_back(c);
     }
     return shape;
