@@ -18,8 +18,10 @@ DorvaneApplication::DorvaneApplication(int& argc, char** argv)
     setApplicationName(ApplicationTitle);
     setApplicationDisplayName(ApplicationTitle);
     setApplicationVersion(ApplicationVersion);
-    // The window decides when the program ends; an error box closing while the window is still
-    // hidden must not end it.
+    // Ties the window to the installed desktop entry (taskbar icon and name).
+    setDesktopFileName(QStringLiteral("org.dorvane.Dorvane"));
+    // The window decides when the program ends ("Exit" or an accepted close request), not Qt's
+    // count of open windows.
     setQuitOnLastWindowClosed(false);
     m_closeSignals = new CloseSignals(this);
 }

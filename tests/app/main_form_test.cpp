@@ -127,8 +127,10 @@ private slots:
     void maximisedStart();
     void localeChangeRereadsRegionalSettings();
 
+    void applicationSettings();
     void terminationSignalClosesThroughRun();
     void exitThroughRun();
+    void errorBeforeWindowComesUpDoesNotEndRun();
 
 private:
     void showForm();
@@ -743,6 +745,12 @@ void MainFormTest::localeChangeRereadsRegionalSettings() {
     QCOMPARE(m_form->VatRateEdit->rateValue(), 7.5);
 }
 
+void MainFormTest::applicationSettings() {
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Dorvane"));
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Dorvane"));
+    QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("1.0.1"));
+}
+
 // The whole run through the application object: SIGTERM while the window is up is a close
 // request (close query), and the loop ends with exit code 0.
 void MainFormTest::terminationSignalClosesThroughRun() {
@@ -768,6 +776,31 @@ void MainFormTest::exitThroughRun() {
     QCOMPARE(events.events, QStringList{"show"});
     m_form.reset();
     QCOMPARE(events.events, (QStringList{"show", "destroy"}));
+}
+
+// An error while the window is being shown at start: the box comes first, then the window comes
+// up and the loop goes on until "Exit".
+void MainFormTest::errorBeforeWindowComesUpDoesNotEndRun() {
+    auto* application = qobject_cast<DorvaneApplication*>(QCoreApplication::instance());
+    QVERIFY(application);
+    RecordingEvents events(*m_form);
+    events.throwIn = "show";
+    m_form->setFormEventHandler(&events);
+    bool exitPressedWhileShown = false;
+    // Armed from the show event, so it fires once the box has been closed and the window is up.
+    events.onShow = [&] {
+        QTimer::singleShot(100, m_form.get(), [&] {
+            exitPressedWhileShown = m_form->isVisible();
+            m_form->ExitBtn->click();
+        });
+    };
+    expectBoxes(1);
+    QCOMPARE(application->run(*m_form, ShowRequest::Normal), 0);
+    QCOMPARE(m_expectedBoxes.size(), 1);
+    QCOMPARE(m_expectedBoxes[0].text, QStringLiteral("Failed in show."));
+    QCOMPARE(m_expectedBoxes[0].mainWindowVisible, false);
+    QVERIFY(exitPressedWhileShown);
+    QCOMPARE(events.events, QStringList{"show"});
 }
 
 int main(int argc, char* argv[]) {
