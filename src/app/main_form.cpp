@@ -1,6 +1,9 @@
 #include "main_form.h"
 
 #include "error_box.h"
+#include "form_state_store.h"
+#include "qt_form_window.h"
+#include "settings_file.h"
 #include "vat_calculation.h"
 
 #include <QCloseEvent>
@@ -67,6 +70,7 @@ TMainForm::TMainForm(RegionalSettings settings, std::filesystem::path settingsFo
     layOutControls();
     move(DesignLeft, DesignTop);
     Button1->setFocus();
+    createStorage();
 }
 
 TMainForm::~TMainForm() {
@@ -75,6 +79,29 @@ TMainForm::~TMainForm() {
     hide();
     if (m_formEvents)
         runReportingErrors([this] { m_formEvents->formDestroy(); });
+    closeStorage();
+}
+
+void TMainForm::createStorage() {
+    AppStor = std::make_unique<SettingsFile>(m_settingsFolder);
+    m_formWindow = std::make_unique<QtFormWindow>(*this);
+    FrmStor = std::make_unique<FormStateStore>(
+        *AppStor, *m_formWindow, "MainFrm\\", std::vector<std::string>{"VatRateEdit.Text"},
+        [](const std::string& message) { showErrorBox(QString::fromLocal8Bit(message)); });
+    m_storeEvents = std::make_unique<FormStoreEvents>(*FrmStor);
+    setFormEventHandler(m_storeEvents.get());
+}
+
+void TMainForm::closeStorage() {
+    setFormEventHandler(nullptr);
+    m_storeEvents.reset();
+    FrmStor.reset();
+    m_formWindow.reset();
+    // Nobody is left to show a failure of this last write to; it goes to the log.
+    const std::string error = AppStor->Close();
+    if (!error.empty())
+        qWarning("%s", error.c_str());
+    AppStor.reset();
 }
 
 void TMainForm::createControls() {

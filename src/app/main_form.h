@@ -7,12 +7,18 @@
 #include <QWidget>
 
 #include <filesystem>
+#include <memory>
 
 class QFrame;
 class QLabel;
 class QPushButton;
 
 namespace dorvane {
+
+class FormStateStore;
+class FormStoreEvents;
+class QtFormWindow;
+class SettingsFile;
 
 // Who places the window when it is first shown: only ScreenCenter moves it (then becomes
 // Designed); the form state store switches it off when it has restored a position.
@@ -78,6 +84,10 @@ public:
     NumericEdit* VATEdit = nullptr;
     NumericEdit* NettEdit = nullptr;
     QPushButton* ExitBtn = nullptr;
+    // The settings file and the store that keeps the window's place and the rate in it; the
+    // store goes first at destruction, then the settings file is closed.
+    std::unique_ptr<SettingsFile> AppStor;
+    std::unique_ptr<FormStateStore> FrmStor;
     QLabel* Label6 = nullptr;
 
 signals:
@@ -101,6 +111,8 @@ private:
     void centreOnScreen();
     void recentreForFrame(bool lastChance);
     QList<NumericEdit*> fields() const;
+    void createStorage();
+    void closeStorage();
 
     RegionalSettings m_settings;
     std::filesystem::path m_settingsFolder;
@@ -108,6 +120,8 @@ private:
     FormPosition m_position = FormPosition::ScreenCenter;
     int m_textHeight = DesignTextHeight;
     bool m_showSequencePending = false;
+    std::unique_ptr<QtFormWindow> m_formWindow;
+    std::unique_ptr<FormStoreEvents> m_storeEvents;
     // The window manager's frame is only known once the window is mapped: the first centring
     // used the outer size known then, and is redone once with the real frame.
     bool m_recentrePending = false;

@@ -1,0 +1,284 @@
+#include "qt_form_window.h"
+
+#include "main_form.h"
+#include "numeric_edit.h"
+
+#include <QGuiApplication>
+#include <QMetaObject>
+#include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace dorvane {
+
+namespace {
+
+const std::string TextProperty = "Text";
+
+// Before the window manager has framed the window its frame is unknown; these are on the large
+// side of what common themes draw, so that a window pulled into view is not left short of it.
+constexpr QMargins AssumedFrame(4, 24, 4, 4);
+
+QScreen* primaryScreen() { return QGuiApplication::primaryScreen(); }
+
+int clampInto(int start, int length, int areaStart, int areaLength) {
+    // A window larger than the area keeps its top-left corner in it.
+    const int last = std::max(areaStart, areaStart + areaLength - length);
+    return std::clamp(start, areaStart, last);
+}
+
+// Minimises the form through the event loop once its window is on the screen, so that it comes
+// up first and then goes to the taskbar, rather than racing the window manager's mapping.
+class MinimizeWhenExposed : public QObject {
+public:
+    MinimizeWhenExposed(QWidget& form, QWindow& window)
+        : QObject(&form)
+        , m_form(form) {
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            QWidget* form = &m_form;
+            QMetaObject::invokeMethod(
+                form, [form] { form->setWindowState(form->windowState() | Qt::WindowMinimized); },
+                Qt::QueuedConnection);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget& m_form;
+};
+
+} // namespace
+
+QRect pulledIntoView(const QRect& frame, int titleHeight, const QList<QRect>& screens,
+                     const QRect& home) {
+    const QRect titleBar(frame.left(), frame.top(), frame.width(), std::max(titleHeight, 1));
+    for (const QRect& screen : screens) {
+        if (screen.intersects(titleBar))
+            return frame;
+    }
+    if (home.isEmpty())
+        return frame;
+    QRect moved = frame;
+    moved.moveTo(clampInto(frame.left(), frame.width(), home.left(), home.width()),
+                 clampInto(frame.top(), frame.height(), home.top(), home.height()));
+    return moved;
+}
+
+QtFormWindow::QtFormWindow(TMainForm& form)
+    : m_form(form) {}
+
+std::string QtFormWindow::FormName() const { return m_form.objectName().toStdString(); }
+
+// The window is the first one the program creates and the only one it has.
+bool QtFormWindow::IsMainWindow() const { return true; }
+
+QRect QtFormWindow::normalFrame() const {
+    const QRect frame = m_form.frameGeometry();
+    if (!(m_form.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return frame;
+    // Qt keeps the client rectangle of the normal state; the frame around it is taken as the one
+    // the window has now.
+    const QRect client = m_form.geometry();
+    const QRect normal = m_form.normalGeometry();
+    return normal.adjusted(frame.left() - client.left(), frame.top() - client.top(),
+                           frame.right() - client.right(), frame.bottom() - client.bottom());
+}
+
+WindowPlacement QtFormWindow::GetWindowPlacement() const {
+    WindowPlacement placement;
+    placement.flags = m_flags;
+    if (m_form.windowState() & Qt::WindowMinimized)
+        placement.showCmd = show_code::ShowMinimized;
+    else if (m_form.windowState() & Qt::WindowMaximized)
+        placement.showCmd = show_code::ShowMaximized;
+    else
+        placement.showCmd = show_code::ShowNormal;
+    placement.minPosition = m_minPosition;
+    placement.maxPosition = m_maxPosition;
+    const QRect frame = normalFrame();
+    placement.normalPosition = {frame.left(), frame.top(), frame.left() + frame.width(),
+                                frame.top() + frame.height()};
+    return placement;
+}
+
+void QtFormWindow::SetWindowPlacement(const WindowPlacement& placement) {
+    m_flags = placement.flags;
+    m_minPosition = placement.minPosition;
+    m_maxPosition = placement.maxPosition;
+
+    const WindowRect& rect = placement.normalPosition;
+    const QRect current = normalFrame();
+    const int frameTop = m_form.geometry().top() - current.top();
+    QRect wanted(rect.left, rect.top, current.width(), current.height());
+    if (frameTop <= 0) {
+        // Not framed yet: the frame that will come has to fit too.
+        wanted.setSize(current.size().grownBy(AssumedFrame));
+    }
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.append(screen->availableGeometry());
+    const QRect home = primaryScreen() ? primaryScreen()->availableGeometry() : QRect();
+    const QRect target =
+        pulledIntoView(wanted, frameTop > 0 ? frameTop : AssumedFrame.top(), screens, home);
+    if (target.topLeft() != current.topLeft() &&
+        !(m_form.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        // A top-level widget's move() places its outer frame.
+        m_form.move(target.topLeft());
+    }
+
+    switch (placement.showCmd) {
+    case show_code::Hide:
+        break;
+    case show_code::ShowMinimized:
+    case 6: // minimise
+    case 7: // minimised, not activated
+        m_form.showMinimized();
+        break;
+    case show_code::ShowMaximized:
+        m_form.showMaximized();
+        break;
+    default:
+        m_form.showNormal();
+        break;
+    }
+}
+
+bool QtFormWindow::IsWindowVisible() const { return m_form.isVisible(); }
+
+// The main window is the application's only top-level window and its taskbar entry.
+bool QtFormWindow::IsApplicationMinimized() const { return m_form.isMinimized(); }
+
+void QtFormWindow::PostMinimizeApplication() {
+    // The native window must exist for its expose events to be watched.
+    m_form.winId();
+    if (QWindow* window = m_form.windowHandle())
+        new MinimizeWhenExposed(m_form, *window);
+}
+
+std::int32_t QtFormWindow::ScreenWidth() const {
+    return primaryScreen() ? primaryScreen()->geometry().width() : 0;
+}
+
+std::int32_t QtFormWindow::ScreenHeight() const {
+    return primaryScreen() ? primaryScreen()->geometry().height() : 0;
+}
+
+std::int32_t QtFormWindow::ScreenPixelsPerInch() const {
+    return primaryScreen()
+               ? static_cast<std::int32_t>(std::lround(primaryScreen()->logicalDotsPerInch()))
+               : 96;
+}
+
+std::int32_t QtFormWindow::DialogFrameWidth() const {
+    return m_form.geometry().left() - m_form.frameGeometry().left();
+}
+
+std::int32_t QtFormWindow::DialogFrameHeight() const {
+    return m_form.frameGeometry().bottom() - m_form.geometry().bottom();
+}
+
+std::int32_t QtFormWindow::Left() const { return m_form.frameGeometry().left(); }
+std::int32_t QtFormWindow::Top() const { return m_form.frameGeometry().top(); }
+std::int32_t QtFormWindow::Width() const { return m_form.frameGeometry().width(); }
+std::int32_t QtFormWindow::Height() const { return m_form.frameGeometry().height(); }
+
+FormWindow::Position QtFormWindow::GetPosition() const {
+    switch (m_form.position()) {
+    case FormPosition::Designed:
+        return Position::Designed;
+    case FormPosition::Default:
+        return Position::Default;
+    case FormPosition::DefaultSizeOnly:
+        return Position::DefaultSizeOnly;
+    case FormPosition::ScreenCenter:
+        return Position::ScreenCenter;
+    }
+    return Position::Designed;
+}
+
+void QtFormWindow::SetPosition(Position position) {
+    switch (position) {
+    case Position::Designed:
+        m_form.setPosition(FormPosition::Designed);
+        break;
+    case Position::Default:
+        m_form.setPosition(FormPosition::Default);
+        break;
+    case Position::DefaultSizeOnly:
+        m_form.setPosition(FormPosition::DefaultSizeOnly);
+        break;
+    case Position::ScreenCenter:
+        m_form.setPosition(FormPosition::ScreenCenter);
+        break;
+    }
+}
+
+FormWindow::State QtFormWindow::GetWindowState() const {
+    if (m_form.windowState() & Qt::WindowMinimized)
+        return State::Minimized;
+    if (m_form.windowState() & Qt::WindowMaximized)
+        return State::Maximized;
+    return State::Normal;
+}
+
+void QtFormWindow::SetWindowState(State state) {
+    const Qt::WindowStates others =
+        m_form.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+    switch (state) {
+    case State::Normal:
+        m_form.setWindowState(others);
+        break;
+    case State::Minimized:
+        m_form.setWindowState(others | Qt::WindowMinimized);
+        break;
+    case State::Maximized:
+        m_form.setWindowState(others | Qt::WindowMaximized);
+        break;
+    }
+}
+
+std::vector<std::string> QtFormWindow::ComponentNames() const {
+    std::vector<std::string> names;
+    for (const QWidget* widget : m_form.findChildren<QWidget*>()) {
+        if (!widget->objectName().isEmpty())
+            names.push_back(widget->objectName().toStdString());
+    }
+    return names;
+}
+
+std::vector<std::string> QtFormWindow::TextPropertyNames(const std::string& component) const {
+    if (!fieldNamed(component))
+        return {};
+    return {TextProperty};
+}
+
+NumericEdit* QtFormWindow::fieldNamed(const std::string& name) const {
+    return m_form.findChild<NumericEdit*>(QString::fromStdString(name));
+}
+
+std::string QtFormWindow::GetTextProperty(const std::string& component,
+                                          const std::string& property) const {
+    NumericEdit* field = fieldNamed(component);
+    if (!field || property != TextProperty)
+        throw std::invalid_argument("No property " + component + "." + property);
+    return field->text().toLocal8Bit().toStdString();
+}
+
+void QtFormWindow::SetTextProperty(const std::string& component, const std::string& property,
+                                   const std::string& text) {
+    NumericEdit* field = fieldNamed(component);
+    if (!field || property != TextProperty)
+        throw std::invalid_argument("No property " + component + "." + property);
+    field->setFieldText(QString::fromLocal8Bit(text));
+}
+
+} // namespace dorvane

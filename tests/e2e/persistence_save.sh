@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# What "Dorvan.ini" holds after a first run, byte for byte; SIGTERM saves like a close; a place
+# saved off every screen comes back on the screen.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+
+# The outer frame's size: "WIDTH HEIGHT".
+frame_size() {
+    local w h left right top bottom
+    read -r w h <<<"$(e2e_client_size)"
+    read -r left right top bottom <<<"$(xprop -id "$E2E_WIN" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')"
+    echo "$((w + left + right)) $((h + top + bottom))"
+}
+
+# The file's bytes with every CR LF shown as "|", so that a wrong line end shows in the report.
+file_lines() { LC_ALL=C sed -e 's/\r$/|/' "$1" | tr '\n' '~'; }
+
+e2e_start_x 1024x768x24 96
+
+# First run, left with "Exit".
+dir=$E2E_TMP/first
+e2e_start_app --dir "$dir"
+read -r fw fh <<<"$(frame_size)"
+e2e_check_eq "first start: centred" "$(((1024 - fw) / 2)) $(((768 - fh) / 2))" "$(e2e_window_pos)"
+e2e_tab
+e2e_type 17.5
+e2e_move_window 100 120
+e2e_click exit
+e2e_wait_exit
+e2e_check_eq "Exit: exit code" 0 "$E2E_EXIT_CODE"
+
+minmax=$(LC_ALL=C sed -n 's/^MinMaxPos=\(.*\)\r$/\1/p' "$dir/Dorvan.ini")
+e2e_check "Exit: MinMaxPos is the unset minimised place and a maximised one" \
+    grep -Eqx -- '-1,-1,-?[0-9]+,-?[0-9]+' <<<"$minmax"
+normpos="100,120,$((100 + fw)),$((120 + fh))"
+expected="[MainFrm]|~FormVersion=0|~ShowCmd=1|~Flags=0|~PixelsPerInch=96|~"
+expected+="MinMaxPos(1024x768)=$minmax|~MinMaxPos=$minmax|~"
+expected+="NormPos(1024x768)=$normpos|~NormPos=$normpos|~VatRateEdit_Text=17.50|~|~"
+e2e_check_eq "Exit: one section, nine keys in order, CR LF" "$expected" "$(file_lines "$dir/Dorvan.ini")"
+
+# SIGTERM while the rate field holds what was typed: saved as typed, like a close request.
+e2e_start_app --dir "$dir"
+e2e_check_eq "second start: where it was left" "100 120" "$(e2e_window_pos)"
+e2e_move_window 250 260
+e2e_click rate
+e2e_key ctrl+a
+e2e_type 8.5
+kill -TERM "$E2E_PID"
+e2e_wait_exit
+e2e_check_eq "SIGTERM: exit code" 0 "$E2E_EXIT_CODE"
+e2e_check "SIGTERM: place saved" grep -q $'^NormPos=250,260,'"$((250 + fw)),$((260 + fh))"$'\r$' "$dir/Dorvan.ini"
+e2e_check "SIGTERM: rate saved as typed" grep -q $'^VatRateEdit_Text=8.5\r$' "$dir/Dorvan.ini"
+
+e2e_start_app --dir "$dir"
+e2e_check_eq "after SIGTERM: where it was left" "250 260" "$(e2e_window_pos)"
+e2e_check_eq "after SIGTERM: rate" "8.50" "$(e2e_read_field rate)"
+e2e_click exit
+e2e_wait_exit
+
+# A place saved on a larger screen: pulled back so that the title bar can be reached. One whose
+# title bar is still on the screen stays where it was.
+far=$'[MainFrm]\r\nNormPos=5000,4000,5173,4185\r\n\r\n'
+e2e_start_app --ini "$far"
+read -r x y <<<"$(e2e_window_pos)"
+e2e_check "off every screen: pulled near the corner, wholly on the screen" \
+    test "$x" -ge $((1024 - fw - 20)) -a "$y" -ge $((768 - fh - 20)) -a \
+    $((x + fw)) -le 1024 -a $((y + fh)) -le 768
+e2e_click exit
+e2e_wait_exit
+edge=$'[MainFrm]\r\nNormPos=900,700\r\n\r\n'
+e2e_start_app --ini "$edge"
+e2e_check_eq "title bar on the screen: left where it was" "900 700" "$(e2e_window_pos)"
+e2e_close_wm
+e2e_wait_exit
+
+e2e_finish

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# A stored ShowCmd 2 brings the program up minimised to its taskbar entry, and closing it from
+# there keeps it so; a read-only "Dorvan.ini" is left byte for byte as it was by a whole run.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+
+# Starts the copy of the program in DIR without touching its window, as a launcher does.
+start_untouched() {
+    local dir=$1
+    mkdir -p "$dir"
+    [[ -x "$dir/dorvane" ]] || cp "$E2E_BIN" "$dir/dorvane"
+    E2E_APP_DIR=$dir
+    E2E_INI=$dir/Dorvan.ini
+    E2E_WIN=
+    (cd "$E2E_TMP" && exec env LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 "$dir/dorvane") \
+        >>"$dir/output.log" 2>&1 &
+    E2E_PID=$!
+}
+
+# Finds the program's main window, shown or not; sets E2E_WIN.
+find_window() {
+    local w
+    for w in $(xdotool search --all --pid "$E2E_PID" --name '^Dorvane$' 2>/dev/null); do
+        if ! xprop -id "$w" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_MODAL; then
+            E2E_WIN=$w
+            return 0
+        fi
+    done
+    return 1
+}
+# The ICCCM state of the main window: Normal or Iconic.
+window_state() { xprop -id "$E2E_WIN" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p'; }
+is_iconic() { find_window && [[ "$(window_state)" == Iconic ]]; }
+is_shown() { find_window && [[ "$(window_state)" == Normal ]]; }
+hidden_in_taskbar() { xprop -id "$E2E_WIN" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
+
+e2e_start_x 1024x768x24 96
+
+# ShowCmd 2: the window comes up, then the application goes to the taskbar.
+dir=$E2E_TMP/minimised
+mkdir -p "$dir"
+printf '[MainFrm]\r\nShowCmd=2\r\nNormPos=150,160\r\nVatRateEdit_Text=5\r\n\r\n' >"$dir/Dorvan.ini"
+start_untouched "$dir"
+e2e_wait_until "$E2E_TIMEOUT" "the window to be minimised" is_iconic
+e2e_check "ShowCmd 2: minimised to the taskbar" hidden_in_taskbar
+# Closed from the taskbar while minimised: still minimised in the file, place kept.
+wmctrl -i -c "$E2E_WIN"
+e2e_wait_exit
+e2e_check_eq "taskbar close: exit code" 0 "$E2E_EXIT_CODE"
+e2e_check "taskbar close: ShowCmd 2 saved" grep -q $'^ShowCmd=2\r$' "$E2E_INI"
+e2e_check "taskbar close: normal place saved" grep -q $'^NormPos=150,160,' "$E2E_INI"
+
+start_untouched "$dir"
+e2e_wait_until "$E2E_TIMEOUT" "the window to be minimised again" is_iconic
+# Restored from the taskbar: the window shows at its place with the rate.
+xdotool windowactivate "$E2E_WIN" >/dev/null 2>&1 || true
+e2e_wait_until 5 "the window to be restored" is_shown
+is_active() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "$E2E_WIN" ]]; }
+e2e_wait_until 5 "the window to be active" is_active
+e2e_check_eq "restored: at its place" "150 160" "$(e2e_window_pos)"
+# By keyboard only: Tab from "Calculate" selects the rate field.
+e2e_clipboard_set sentinel
+e2e_tab
+e2e_key ctrl+c
+clipboard_changed() { [[ "$(e2e_clipboard_get)" != sentinel ]]; }
+e2e_wait_until 5 "the rate on the clipboard" clipboard_changed
+e2e_check_eq "restored: rate" "5.00" "$(e2e_clipboard_get)"
+e2e_backtab 2
+e2e_key Return
+e2e_wait_exit
+e2e_check "Exit after restoring: ShowCmd 1 saved" grep -q $'^ShowCmd=1\r$' "$E2E_INI"
+
+# A read-only settings file: read as usual, never written, by "Exit" or by a close.
+dir=$E2E_TMP/read-only
+mkdir -p "$dir"
+printf '; kept as it is\r\n[MainFrm]\r\nShowCmd=1\r\nNormPos=200,210\r\nVatRateEdit_Text=12\r\n\r\n[Other]\nkey = value\n' \
+    >"$dir/Dorvan.ini"
+chmod 444 "$dir/Dorvan.ini"
+cp "$dir/Dorvan.ini" "$E2E_TMP/read-only.before"
+for leave in exit close; do
+    e2e_start_app --dir "$dir"
+    e2e_check_eq "read-only ($leave): place restored" "200 210" "$(e2e_window_pos)"
+    e2e_check_eq "read-only ($leave): rate restored" "12.00" "$(e2e_read_field rate)"
+    e2e_key ctrl+a
+    e2e_type 3
+    e2e_move_window 40 50
+    if [[ $leave == exit ]]; then e2e_click exit; else e2e_close_wm; fi
+    e2e_wait_exit
+    e2e_check_eq "read-only ($leave): exit code" 0 "$E2E_EXIT_CODE"
+    e2e_check "read-only ($leave): file unchanged" cmp -s "$E2E_TMP/read-only.before" "$dir/Dorvan.ini"
+done
+
+e2e_finish
