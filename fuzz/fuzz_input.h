@@ -40,17 +40,17 @@ inline RegionalSettings settingsFrom(FuzzedDataProvider& data) {
     return settings;
 }
 
-// The rest of the input as a text, repeated up to 1 MiB of characters when the input asks for
-// it, so that long texts are tried for hangs too.
+// The rest of the input as a text. Rarely, the text is repeated up to 64 Ki characters, enough to
+// show a pass that is quadratic in the length as a hang, cheap enough to keep the fuzzer fast.
+// (The tests read and store texts of 1 MiB.)
 inline std::u16string longTextFrom(FuzzedDataProvider& data) {
-    // Rarely (a long text costs milliseconds), the text is repeated 2 to 2^20 times.
     const bool repeated = data.ConsumeIntegral<std::uint8_t>() == 0xFF;
-    const unsigned repeatShift = repeated ? data.ConsumeIntegralInRange<unsigned>(1, 20) : 0;
+    const unsigned repeatShift = repeated ? data.ConsumeIntegralInRange<unsigned>(1, 16) : 0;
     const std::u16string unit = textFrom(data.ConsumeRemainingBytesAsString());
     if (unit.empty())
         return unit;
-    const std::size_t limit = std::size_t{1} << 20;
-    const std::size_t copies = std::min(std::size_t{1} << repeatShift, limit / unit.size() + 1);
+    constexpr std::size_t kLongest = std::size_t{1} << 16;
+    const std::size_t copies = std::min(std::size_t{1} << repeatShift, kLongest / unit.size() + 1);
     std::u16string text;
     text.reserve(unit.size() * copies);
     for (std::size_t i = 0; i < copies; ++i)

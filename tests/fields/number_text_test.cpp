@@ -22,6 +22,13 @@ constexpr Amount kMinAmount = std::numeric_limits<Amount>::min();
 
 std::u16string u16(const std::string& ascii) { return {ascii.begin(), ascii.end()}; }
 
+std::u16string repeated(std::u16string_view unit, std::size_t length) {
+    std::u16string text;
+    while (text.size() < length)
+        text += unit;
+    return text;
+}
+
 TEST(NumberText, ExampleSettingsAreTheDocumentedOnes) {
     EXPECT_EQ(kExample, (RegionalSettings{u"$", 0, 1, u',', u'.'}));
 }
@@ -31,7 +38,7 @@ TEST(StoreText, KeepsWhatTheCharacterRuleAccepts) {
         const char* name;
         RegionalSettings settings;
         char16_t creationSeparator;
-        std::u16string_view text;
+        std::u16string text;
         std::u16string_view stored;
     };
     const Row rows[] = {
@@ -45,10 +52,11 @@ TEST(StoreText, KeepsWhatTheCharacterRuleAccepts) {
         {"sign alone", kExample, u'.', u"-", u"-"},
         {"creation separator any number of times", kExample, u'.', u"1.2.3", u"1.2.3"},
         {"trailing letter", kExample, u'.', u"12.5x", u"12.5"},
-        {"blanks and NUL", kExample, u'.', std::u16string_view(u" 1\0002 ", 5), u"12"},
+        {"blanks and NUL", kExample, u'.', std::u16string(u" 1\0002 ", 5), u"12"},
         {"old separator lost after the switch", kCommaDecimal, u',', u"17.50", u"1750"},
         {"new separator kept once", kCommaDecimal, u'.', u"1,2,3.4.5", u"1,23.4.5"},
         {"separator counted even when dropped text precedes", kCommaDecimal, u'.', u"-,5,", u"-,5"},
+        {"1 MiB of signs and separators", kCommaDecimal, u'.', repeated(u"-,+", 1 << 20), u"-,"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
