@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace dorvane {
 
@@ -92,7 +93,8 @@ std::optional<DecimalNumber> decimalNumberFrom(std::u16string_view stored,
     return number;
 }
 
-// The magnitude rounded to whole ten-thousandths (ties to even), or nullopt beyond 64 bits.
+// The magnitude rounded to whole ten-thousandths (ties to even), or nullopt when the integer part
+// is longer than any amount's.
 std::optional<std::uint64_t> tenThousandthsOf(const DecimalNumber& number) {
     const std::string_view digits = number.digits;
     std::size_t first = 0;
@@ -187,7 +189,7 @@ void appendTwoDecimals(std::u16string& text, Wide hundredths, char16_t decimalSe
     text.push_back(static_cast<char16_t>(u'0' + cents % 10));
 }
 
-// "-" when negative, the integer part (grouped or not), the separator and two decimals.
+// The integer part (grouped or not), the separator and two decimals.
 std::u16string numberPart(Wide hundredths, char16_t thousandsSeparator, char16_t decimalSeparator) {
     std::u16string text;
     appendGroupedDigits(text, hundredths / 100, thousandsSeparator);
