@@ -316,11 +316,16 @@ template<class Step> void NumericEdit::reportingErrors(Step step) {
             throw;
         m_reportingError = true;
         m_focusInWhileReporting = false;
-        m_errorHandler(QString::fromUtf8(error.what()));
-        m_reportingError = false;
         // Unless the focus already came back while the box was up, the next activation is the
-        // box handing it back.
-        m_skipActivationFocusIn = !m_focusInWhileReporting;
+        // box handing it back. Settled even if the handler throws.
+        struct Settle {
+            NumericEdit* field;
+            ~Settle() {
+                field->m_reportingError = false;
+                field->m_skipActivationFocusIn = !field->m_focusInWhileReporting;
+            }
+        } settle{this};
+        m_errorHandler(QString::fromUtf8(error.what()));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyleHints>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -461,6 +462,9 @@ private slots:
 
     void escapeBringsBackTheStoredTextAllSelected() {
         openWindow();
+        // A window shortcut on Escape must not take the key from a field.
+        QShortcut windowEscape(QKeySequence(Qt::Key_Escape), m_window.get());
+        QSignalSpy escapesTaken(&windowEscape, &QShortcut::activated);
         for (NumericEdit* f : {m_window->rate, m_window->gross}) {
             f->setFieldText(QStringLiteral("100"));
             const QString shown = f->text();
@@ -478,6 +482,7 @@ private slots:
         QTest::keyClick(m_window->result, Qt::Key_Escape);
         QCOMPARE(m_window->result->selectedText(), QStringLiteral("$0.00"));
         QVERIFY(!m_window->keysReachingWindow.contains(Qt::Key_Escape));
+        QCOMPARE(escapesTaken.count(), 0);
     }
 
     void negativeAmountStaysNegativeThroughTab_data() {
