@@ -41,8 +41,8 @@ int bitLength(u128 x) {
 }
 
 // x / 2^shift rounded to an integer, ties to even. `sticky` says that the true value lies
-// strictly above x (nonzero bits below its last one); it never decides a tie on its own because
-// callers keep at least two bits below the rounding position when it is set.
+// strictly above x (a division left a remainder below x's last bit), which turns what looks like
+// a tie into a round up; it is only set with a positive shift.
 u128 shiftRightRounded(u128 x, int shift, bool sticky) {
     if (shift <= 0)
         return x;
