@@ -138,7 +138,7 @@ private:
     void expectBoxes(int count);
     void watchBoxes();
 
-    QTemporaryDir m_folder;
+    std::unique_ptr<QTemporaryDir> m_folder; // a fresh one for every test: the settings file
     std::unique_ptr<TMainForm> m_form;
     QTimer m_watchdog;
     int m_boxesExpected = 0;
@@ -147,7 +147,6 @@ private:
 };
 
 void MainFormTest::initTestCase() {
-    QVERIFY(m_folder.isValid());
     connect(&m_watchdog, &QTimer::timeout, this, &MainFormTest::watchBoxes);
     m_watchdog.start(20);
 }
@@ -156,8 +155,10 @@ void MainFormTest::init() {
     m_boxesExpected = 0;
     m_expectedBoxes.clear();
     m_unexpectedBoxes.clear();
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
     m_form = std::make_unique<TMainForm>(exampleRegionalSettings(),
-                                         std::filesystem::path(m_folder.path().toStdString()));
+                                         std::filesystem::path(m_folder->path().toStdString()));
 }
 
 void MainFormTest::cleanup() {
