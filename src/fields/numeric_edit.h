@@ -30,7 +30,8 @@ public:
     void setAmountValue(Amount amount);
 
     // Read Text is QLineEdit::text(). Set Text stores `text` through the character rule, shows
-    // and commits it.
+    // and commits it. A rate beyond the range of a double is stored but cannot be shown: throws
+    // std::overflow_error, keeping the shown and committed texts.
     void setFieldText(const QString& text);
 
     QString storedText() const { return m_storedText; }
@@ -63,7 +64,8 @@ public:
     bool canDelete() const;
     bool canSelectAll() const;
     // Paste from `mode`: into an editable field the text replaces the selection and the whole
-    // text is stored at once; a read-only field inserts nothing and stores what it shows.
+    // text is stored at once; a read-only field inserts nothing and stores what it shows. This and
+    // revertToCommitted() send their errors to the error handler, like the event handlers.
     void pasteFrom(QClipboard::Mode mode = QClipboard::Clipboard);
     // Escape: the last stored text comes back, shown and all selected.
     void revertToCommitted();
