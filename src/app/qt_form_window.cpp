@@ -74,19 +74,39 @@ QRect pulledIntoView(const QRect& frame, int titleHeight, const QList<QRect>& sc
 }
 
 QtFormWindow::QtFormWindow(TMainForm& form)
-    : m_form(form) {}
+    : m_form(form) {
+    m_form.installEventFilter(this);
+}
+
+namespace {
+bool isNormal(const QWidget& form) {
+    return !(form.windowState() &
+             (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+} // namespace
+
+bool QtFormWindow::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (watched == &m_form && isNormal(m_form) &&
+        (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show))
+        m_normalFrame = m_form.frameGeometry();
+    return false;
+}
 
 std::string QtFormWindow::FormName() const { return m_form.objectName().toStdString(); }
 
 // The window is the first one the program creates and the only one it has.
 bool QtFormWindow::IsMainWindow() const { return true; }
 
+// X11 keeps a minimised window's geometry; a maximised one's normal frame is the one last seen.
 QRect QtFormWindow::normalFrame() const {
     const QRect frame = m_form.frameGeometry();
     if (!(m_form.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         return frame;
-    // Qt keeps the client rectangle of the normal state; the frame around it is taken as the one
-    // the window has now.
+    if (!m_normalFrame.isEmpty())
+        return m_normalFrame;
+    // Maximised before it was ever seen normal: Qt's normal client rectangle in the frame the
+    // window has now.
     const QRect client = m_form.geometry();
     const QRect normal = m_form.normalGeometry();
     return normal.adjusted(frame.left() - client.left(), frame.top() - client.top(),
@@ -131,8 +151,10 @@ void QtFormWindow::SetWindowPlacement(const WindowPlacement& placement) {
         pulledIntoView(wanted, frameTop > 0 ? frameTop : AssumedFrame.top(), screens, home);
     if (target.topLeft() != current.topLeft() &&
         !(m_form.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
-        // A top-level widget's move() places its outer frame.
+        // A top-level widget's move() places its outer frame. A hidden window gets no move
+        // event until it is shown, perhaps maximised: note its normal place now.
         m_form.move(target.topLeft());
+        m_normalFrame = QRect(target.topLeft(), current.size());
     }
 
     switch (placement.showCmd) {

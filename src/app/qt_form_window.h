@@ -4,6 +4,7 @@
 #include "form_state_store.h"
 #include "form_window.h"
 
+#include <QObject>
 #include <QRect>
 
 #include <string>
@@ -17,9 +18,12 @@ class TMainForm;
 // The main window as the form-state store sees it, over Qt on X11. X11 keeps no placement record,
 // so the flags and the minimised and maximised positions live here; the normal rectangle is the
 // window's outer frame in its normal state.
-class QtFormWindow : public FormWindow {
+class QtFormWindow : public QObject, public FormWindow {
 public:
     explicit QtFormWindow(TMainForm& form);
+
+    // Follows the form's moves while it is normal, for its normal rectangle while maximised.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     std::string FormName() const override;
     bool IsMainWindow() const override;
@@ -65,6 +69,7 @@ private:
     QRect normalFrame() const;
 
     TMainForm& m_form;
+    QRect m_normalFrame; // the outer frame when last seen normal; empty until then
     std::int32_t m_flags = 0;
     WindowPoint m_minPosition{-1, -1};
     WindowPoint m_maxPosition{-1, -1};

@@ -57,7 +57,17 @@ xdotool windowactivate "$E2E_WIN" >/dev/null 2>&1 || true
 e2e_wait_until 5 "the window to be restored" is_shown
 is_active() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "$E2E_WIN" ]]; }
 e2e_wait_until 5 "the window to be active" is_active
-e2e_check_eq "restored: at its place" "150 160" "$(e2e_window_pos)"
+# openbox animates the way back from the taskbar: the place counts once the window has settled.
+settles_at() { # x y
+    local i
+    for ((i = 0; i < 100; i++)); do
+        [[ "$(e2e_window_pos)" == "$1 $2" ]] && return 0
+        sleep 0.05
+    done
+    echo "window at $(e2e_window_pos)"
+    return 1
+}
+e2e_check "restored: at its place" settles_at 150 160
 # By keyboard only: Tab from "Calculate" selects the rate field.
 e2e_clipboard_set sentinel
 e2e_tab
@@ -69,6 +79,15 @@ e2e_backtab 2
 e2e_key Return
 e2e_wait_exit
 e2e_check "Exit after restoring: ShowCmd 1 saved" grep -q $'^ShowCmd=1\r$' "$E2E_INI"
+
+# ShowCmd 3: shown maximised at once; closed so, it keeps its normal place for the next start.
+e2e_start_app --ini $'[MainFrm]\r\nShowCmd=3\r\nNormPos=100,110\r\n\r\n'
+maximised() { xprop -id "$E2E_WIN" _NET_WM_STATE | grep _NET_WM_STATE_MAXIMIZED_VERT | grep -q _HORZ; }
+e2e_check "ShowCmd 3: maximised" maximised
+e2e_close_wm
+e2e_wait_exit
+e2e_check "ShowCmd 3: saved maximised" grep -q $'^ShowCmd=3\r$' "$E2E_INI"
+e2e_check "ShowCmd 3: normal place kept" grep -q $'^NormPos=100,110,' "$E2E_INI"
 
 # A read-only settings file: read as usual, never written, by "Exit" or by a close.
 dir=$E2E_TMP/read-only
