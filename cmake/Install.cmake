@@ -19,6 +19,11 @@ set(_data ${CMAKE_SOURCE_DIR}/data)
 set_target_properties(dorvane PROPERTIES AUTORCC ON)
 target_sources(dorvane PRIVATE ${CMAKE_SOURCE_DIR}/src/app/window_icon.qrc)
 
+# Every shared library the program uses is a system one, so it needs no run path. Otherwise the
+# build tree's binary gets an empty run path padded for rewriting at install, which makes the
+# loader look for Qt in the current folder first (slower, and unsafe), and the installed one
+# Qt's default $ORIGIN run path, a search of the program's own folder before the system's.
+set_target_properties(dorvane PROPERTIES INSTALL_RPATH "" BUILD_WITH_INSTALL_RPATH ON)
 install(TARGETS dorvane RUNTIME DESTINATION lib/dorvane)
 
 foreach(size 16 24 32 48)

@@ -22,6 +22,10 @@ DESTDIR=$stage cmake --install "$build" --prefix "$prefix" >"$E2E_TMP/install.lo
     e2e_fatal "cmake --install failed: $(cat "$E2E_TMP/install.log")"
 
 e2e_check "the program in lib/dorvane" test -x "$root/lib/dorvane/dorvane"
+# A run path would make the loader look for Qt in the current or the program's folder first.
+no_run_path() { ! readelf -d "$1" | grep -Eq '\((RPATH|RUNPATH)\)'; }
+e2e_check "the installed program has no run path" no_run_path "$root/lib/dorvane/dorvane"
+e2e_check "the built program has no run path" no_run_path "$E2E_BIN"
 e2e_check_eq "bin/dorvane links to it" "../lib/dorvane/dorvane" "$(readlink "$root/bin/dorvane")"
 
 # Width and height from a PNG's header.
