@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# A stored ShowCmd 2 brings the program up minimised to its taskbar entry, and closing it from
-# there keeps it so; a read-only "Dorvan.ini" is left byte for byte as it was by a whole run.
+# The stored show state in a real X session: ShowCmd 2 brings the program up minimised to its
+# taskbar entry and closing it from there keeps it so; ShowCmd 3 maximises; a ShowCmd that is no
+# number is reported before the window comes up. A read-only "Dorvan.ini" is left byte for byte
+# as it was by a whole run.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
@@ -34,6 +36,26 @@ is_iconic() { find_window && [[ "$(window_state)" == Iconic ]]; }
 is_shown() { find_window && [[ "$(window_state)" == Normal ]]; }
 hidden_in_taskbar() { xprop -id "$E2E_WIN" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
 
+# openbox animates the way back from the taskbar: the place counts once the window has settled.
+settles_at() { # x y
+    local i
+    for ((i = 0; i < 100; i++)); do
+        [[ "$(e2e_window_pos)" == "$1 $2" ]] && return 0
+        sleep 0.05
+    done
+    echo "window at $(e2e_window_pos)"
+    return 1
+}
+# The rate field's text, by keyboard only: Tab from "Calculate" selects the rate field.
+rate_by_keyboard() {
+    e2e_clipboard_set sentinel
+    e2e_tab
+    e2e_key ctrl+c
+    clipboard_changed() { [[ "$(e2e_clipboard_get)" != sentinel ]]; }
+    e2e_wait_until 5 "the rate on the clipboard" clipboard_changed
+    e2e_clipboard_get
+}
+
 e2e_start_x 1024x768x24 96
 
 # ShowCmd 2: the window comes up, then the application goes to the taskbar.
@@ -57,28 +79,30 @@ xdotool windowactivate "$E2E_WIN" >/dev/null 2>&1 || true
 e2e_wait_until 5 "the window to be restored" is_shown
 is_active() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "$E2E_WIN" ]]; }
 e2e_wait_until 5 "the window to be active" is_active
-# openbox animates the way back from the taskbar: the place counts once the window has settled.
-settles_at() { # x y
-    local i
-    for ((i = 0; i < 100; i++)); do
-        [[ "$(e2e_window_pos)" == "$1 $2" ]] && return 0
-        sleep 0.05
-    done
-    echo "window at $(e2e_window_pos)"
-    return 1
-}
 e2e_check "restored: at its place" settles_at 150 160
-# By keyboard only: Tab from "Calculate" selects the rate field.
-e2e_clipboard_set sentinel
-e2e_tab
-e2e_key ctrl+c
-clipboard_changed() { [[ "$(e2e_clipboard_get)" != sentinel ]]; }
-e2e_wait_until 5 "the rate on the clipboard" clipboard_changed
-e2e_check_eq "restored: rate" "5.00" "$(e2e_clipboard_get)"
+e2e_check_eq "restored: rate" "5.00" "$(rate_by_keyboard)"
 e2e_backtab 2
 e2e_key Return
 e2e_wait_exit
 e2e_check "Exit after restoring: ShowCmd 1 saved" grep -q $'^ShowCmd=1\r$' "$E2E_INI"
+
+# A ShowCmd that is no number: the error box comes before the window, which then shows at the
+# place already restored, without the rate; the next save replaces the bad value.
+dir=$E2E_TMP/bad-number
+mkdir -p "$dir"
+printf '[MainFrm]\r\nShowCmd=x\r\nNormPos=300,200\r\nVatRateEdit_Text=5\r\n\r\n' >"$dir/Dorvan.ini"
+start_untouched "$dir"
+e2e_check "ShowCmd x: error box" e2e_wait_box "$E2E_TIMEOUT"
+e2e_check "ShowCmd x: the window waits for the box" test -z "$(xdotool search --onlyvisible --pid "$E2E_PID" --name '^Dorvane$' | grep -vx "$E2E_BOX")"
+e2e_dismiss_box
+e2e_wait_until 5 "the window to come up" is_shown
+xdotool windowactivate --sync "$E2E_WIN" >/dev/null 2>&1 || true
+e2e_check "ShowCmd x: at the restored place" settles_at 300 200
+e2e_check_eq "ShowCmd x: rate not restored" "0.00" "$(rate_by_keyboard)"
+e2e_backtab 2
+e2e_key Return
+e2e_wait_exit
+e2e_check "ShowCmd x: replaced by the next save" grep -q $'^ShowCmd=1\r$' "$E2E_INI"
 
 # ShowCmd 3: shown maximised at once; closed so, it keeps its normal place for the next start.
 e2e_start_app --ini $'[MainFrm]\r\nShowCmd=3\r\nNormPos=100,110\r\n\r\n'
