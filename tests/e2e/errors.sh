@@ -25,6 +25,8 @@ dismiss_boxes() {
     echo "$count"
 }
 
+no_box() { ! e2e_wait_box 1; }
+
 e2e_start_x
 e2e_start_app --lang en_US.UTF-8
 
@@ -42,7 +44,8 @@ calculate 20 120
 e2e_check_eq "after the box: VAT computed afresh" '$20.00' "$(e2e_read_field vat)"
 e2e_check_eq "after the box: net computed afresh" '$100.00' "$(e2e_read_field net)"
 
-# A rate of 400 nines does not fit a double; showing it is an overflow.
+# A rate of 400 nines does not fit a double; showing it is an overflow, reported each time the
+# field shows it. The user then types over it where it stands.
 nines=$(printf '9%.0s' {1..400})
 e2e_click rate
 e2e_key ctrl+a
@@ -51,10 +54,13 @@ e2e_check "rate beyond a double: an error box comes up" e2e_wait_box 5
 boxes=$(dismiss_boxes)
 e2e_check "rate beyond a double: the boxes stop (there were $boxes)" test "$boxes" -lt 10
 e2e_check "rate beyond a double: the program still runs" e2e_app_running
-e2e_check_eq "rate beyond a double: VAT unchanged" '$20.00' "$(e2e_read_field vat)"
-dismiss_boxes >/dev/null
-calculate 15 100
-dismiss_boxes >/dev/null
+e2e_key ctrl+a
+e2e_type 15
+e2e_click gross
+e2e_key ctrl+a
+e2e_type 100
+e2e_click calculate
+e2e_check "after the overflow: no further box" no_box
 e2e_check_eq "after the overflow: VAT of an ordinary rate" '$13.04' "$(e2e_read_field vat)"
 e2e_check_eq "after the overflow: net of an ordinary rate" '$86.96' "$(e2e_read_field net)"
 
