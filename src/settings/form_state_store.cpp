@@ -235,82 +235,90 @@ void FormStateStore::SaveState() {
     m_saved = true;
 }
 
-void FormStateStore::RestoreState() {
-    m_saved = false;
-    if (m_storage.ReadInt(propertyPath("FormVersion"), 0) >= Version) {
-        WindowPlacement placement = m_window.GetWindowPlacement();
-        if (!m_window.IsWindowVisible()) {
-            placement.showCmd = show_code::Hide; // applying it must not show the window
-        }
-
-        // Position.
-        bool found = false;
-        placement.flags = m_storage.ReadInt(placementPath("Flags"), placement.flags);
-        const std::string minMax = lookUpPositionText("MinMaxPos");
-        if (!minMax.empty()) {
-            found = true;
-            // Words 3 and 4, the maximised position, only come back with the size, which we
-            // do not keep.
-            placement.minPosition = {wordOr(minMax, 1, 0), wordOr(minMax, 2, 0)};
-        }
-        const std::string norm = lookUpPositionText("NormPos");
-        if (!norm.empty()) {
-            found = true;
-            WindowRect& rect = placement.normalPosition;
-            const std::int32_t width = m_window.Width();
-            const std::int32_t height = m_window.Height();
-            rect.left = nearEdgeFitting(wordOr(norm, 1, m_window.Left()), width);
-            rect.top = nearEdgeFitting(wordOr(norm, 2, m_window.Top()), height);
-            rect.right = rect.left + width;
-            rect.bottom = rect.top + height;
-        }
-        if (found) {
-            const std::int32_t ppi = m_window.ScreenPixelsPerInch();
-            found = m_storage.ReadInt(placementPath("PixelsPerInch"), ppi) == ppi;
-        }
-        if (found && placement.normalPosition.right > placement.normalPosition.left) {
-            // Keep the window's own show logic from centring it over the restored place.
-            const FormWindow::Position position = m_window.GetPosition();
-            if (position == FormWindow::Position::Default) {
-                m_window.SetPosition(FormWindow::Position::DefaultSizeOnly);
-            } else if (position != FormWindow::Position::Designed) {
-                m_window.SetPosition(FormWindow::Position::Designed);
-            }
-            m_window.SetWindowPlacement(placement);
-        }
-
-        // State.
-        const FormWindow::State state =
-            stateFromShowCode(m_storage.ReadInt(placementPath("ShowCmd"), 0));
-        if (state == FormWindow::State::Minimized && m_window.IsMainWindow()) {
-            // Minimising the main window alone would leave a stray taskbar entry: the whole
-            // application goes down once the window is up.
-            m_window.SetWindowState(FormWindow::State::Normal);
-            m_window.PostMinimizeApplication();
-        } else {
-            m_window.SetWindowState(state);
-        }
-
-        // Stored properties: a value that cannot be read or taken is passed over quietly.
-        for (const StoredProperty& prop : m_storedProps) {
-            try {
-                const std::string path = propertyPath(prop.key());
-                if (m_storage.HasValue(path) || m_storage.HasSection(path)) {
-                    const std::string current =
-                        m_window.GetTextProperty(prop.component, prop.property);
-                    m_window.SetTextProperty(prop.component, prop.property,
-                                             m_storage.ReadText(path, current));
-                }
-            } catch (const std::exception&) {
-            }
-        }
-    }
-
-    // A maximised window's frame lies just outside the screen.
+// The placement as read for applying it again: a hidden window must stay hidden.
+WindowPlacement FormStateStore::placementToApply() const {
     WindowPlacement placement = m_window.GetWindowPlacement();
     if (!m_window.IsWindowVisible()) {
         placement.showCmd = show_code::Hide;
     }
+    return placement;
+}
+
+void FormStateStore::restorePosition() {
+    WindowPlacement placement = placementToApply();
+    bool found = false;
+    placement.flags = m_storage.ReadInt(placementPath("Flags"), placement.flags);
+    const std::string minMax = lookUpPositionText("MinMaxPos");
+    if (!minMax.empty()) {
+        found = true;
+        // Words 3 and 4, the maximised position, would only come back with the size, which is
+        // not kept.
+        placement.minPosition = {wordOr(minMax, 1, 0), wordOr(minMax, 2, 0)};
+    }
+    const std::string norm = lookUpPositionText("NormPos");
+    if (!norm.empty()) {
+        found = true;
+        WindowRect& rect = placement.normalPosition;
+        const std::int32_t width = m_window.Width();
+        const std::int32_t height = m_window.Height();
+        rect.left = nearEdgeFitting(wordOr(norm, 1, m_window.Left()), width);
+        rect.top = nearEdgeFitting(wordOr(norm, 2, m_window.Top()), height);
+        rect.right = rect.left + width;
+        rect.bottom = rect.top + height;
+    }
+    if (found) {
+        const std::int32_t ppi = m_window.ScreenPixelsPerInch();
+        found = m_storage.ReadInt(placementPath("PixelsPerInch"), ppi) == ppi;
+    }
+    if (!found || placement.normalPosition.right <= placement.normalPosition.left) {
+        return;
+    }
+    // Keep the window's own show logic from centring it over the restored place.
+    const FormWindow::Position position = m_window.GetPosition();
+    if (position == FormWindow::Position::Default) {
+        m_window.SetPosition(FormWindow::Position::DefaultSizeOnly);
+    } else if (position != FormWindow::Position::Designed) {
+        m_window.SetPosition(FormWindow::Position::Designed);
+    }
+    m_window.SetWindowPlacement(placement);
+}
+
+void FormStateStore::restoreShowState() {
+    const FormWindow::State state =
+        stateFromShowCode(m_storage.ReadInt(placementPath("ShowCmd"), 0));
+    if (state == FormWindow::State::Minimized && m_window.IsMainWindow()) {
+        // The main window goes to the taskbar with the whole application, once it has come up.
+        m_window.SetWindowState(FormWindow::State::Normal);
+        m_window.PostMinimizeApplication();
+    } else {
+        m_window.SetWindowState(state);
+    }
+}
+
+// A value that cannot be read or taken is passed over quietly; the field keeps its text.
+void FormStateStore::restoreStoredProperties() {
+    for (const StoredProperty& prop : m_storedProps) {
+        try {
+            const std::string path = propertyPath(prop.key());
+            if (m_storage.HasValue(path) || m_storage.HasSection(path)) {
+                const std::string current = m_window.GetTextProperty(prop.component, prop.property);
+                m_window.SetTextProperty(prop.component, prop.property,
+                                         m_storage.ReadText(path, current));
+            }
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+void FormStateStore::RestoreState() {
+    m_saved = false;
+    if (m_storage.ReadInt(propertyPath("FormVersion"), 0) >= Version) {
+        restorePosition();
+        restoreShowState();
+        restoreStoredProperties();
+    }
+    // A maximised window's frame lies just outside the screen.
+    WindowPlacement placement = placementToApply();
     placement.maxPosition = {-m_window.DialogFrameWidth(), -m_window.DialogFrameHeight()};
     m_window.SetWindowPlacement(placement);
 }

@@ -55,6 +55,10 @@ private:
     };
 
     std::optional<StoredProperty> resolve(std::string_view entry) const;
+    WindowPlacement placementToApply() const;
+    void restorePosition();
+    void restoreShowState();
+    void restoreStoredProperties();
     std::string placementPath(std::string_view key) const;
     std::string propertyPath(std::string_view key) const;
     std::string screenTag() const;
