@@ -37,22 +37,29 @@ public:
     MinimizeWhenExposed(QWidget& form, QWindow& window)
         : QObject(&form)
         , m_form(form) {
-        window.installEventFilter(this);
+        if (window.isExposed())
+            post();
+        else
+            window.installEventFilter(this);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
             watched->removeEventFilter(this);
-            QWidget* form = &m_form;
-            QMetaObject::invokeMethod(
-                form, [form] { form->setWindowState(form->windowState() | Qt::WindowMinimized); },
-                Qt::QueuedConnection);
-            deleteLater();
+            post();
         }
         return false;
     }
 
 private:
+    void post() {
+        QWidget* form = &m_form;
+        QMetaObject::invokeMethod(
+            form, [form] { form->setWindowState(form->windowState() | Qt::WindowMinimized); },
+            Qt::QueuedConnection);
+        deleteLater();
+    }
+
     QWidget& m_form;
 };
 
