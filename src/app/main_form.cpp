@@ -62,15 +62,19 @@ TMainForm::TMainForm(RegionalSettings settings, std::filesystem::path settingsFo
     , m_settings(std::move(settings))
     , m_settingsFolder(std::move(settingsFolder)) {
     setWindowTitle(WindowTitle);
-    QFont designFont(DesignFontFamily);
-    designFont.setPointSize(DesignFontPoints);
-    designFont.setStyleHint(QFont::SansSerif);
-    setFont(designFont);
+    setFont(designFont());
     createControls();
     layOutControls();
     move(DesignLeft, DesignTop);
     Button1->setFocus();
     createStorage();
+}
+
+QFont TMainForm::designFont() {
+    QFont font(DesignFontFamily);
+    font.setPointSize(DesignFontPoints);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
 }
 
 TMainForm::~TMainForm() {

@@ -4,6 +4,7 @@
 #include "numeric_edit.h"
 #include "regional_settings.h"
 
+#include <QFont>
 #include <QWidget>
 
 #include <filesystem>
@@ -62,6 +63,10 @@ public:
     void runCloseQuery();
 
     void setVisible(bool visible) override;
+
+    // The window's font. Made the application's font before any widget exists, it is looked up
+    // once; set on the window alone, Qt resolves it a second time at start-up.
+    static QFont designFont();
 
     // Design geometry, in pixels at a text height of 13 (96 pixels per inch).
     static constexpr int DesignTextHeight = 13;
