@@ -35,17 +35,6 @@ std::string toUpper(std::string_view text) {
     return result;
 }
 
-int digitValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    const char u = upper(c);
-    if (u >= 'A' && u <= 'F') {
-        return u - 'A' + 10;
-    }
-    return -1;
-}
-
 // A stored edge so far out that the far edge would not fit in 32 bits is pulled in just enough
 // for the window to keep its size.
 std::int32_t nearEdgeFitting(std::int32_t nearEdge, std::int32_t extent) {
@@ -54,7 +43,7 @@ std::int32_t nearEdgeFitting(std::int32_t nearEdge, std::int32_t extent) {
 }
 
 std::int32_t wordOr(std::string_view text, int index, std::int32_t fallback) {
-    return parseSettingsInt(positionWord(text, index)).value_or(fallback);
+    return integerFromText(positionWord(text, index)).value_or(fallback);
 }
 
 } // namespace
@@ -77,38 +66,6 @@ std::string positionWord(std::string_view text, int index) {
             return std::string(text.substr(start, pos - start));
         }
     }
-}
-
-std::optional<std::int32_t> parseSettingsInt(std::string_view text) {
-    bool negative = false;
-    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    int base = 10;
-    if (!text.empty() && text.front() == '$') {
-        base = 16;
-        text.remove_prefix(1);
-    } else if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        base = 16;
-        text.remove_prefix(2);
-    }
-    if (text.empty()) {
-        return std::nullopt;
-    }
-    const std::int64_t limit = negative ? std::int64_t{1} << 31 : (std::int64_t{1} << 31) - 1;
-    std::int64_t magnitude = 0;
-    for (const char c : text) {
-        const int digit = digitValue(c);
-        if (digit < 0 || digit >= base) {
-            return std::nullopt;
-        }
-        magnitude = magnitude * base + digit;
-        if (magnitude > limit) {
-            return std::nullopt;
-        }
-    }
-    return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
 }
 
 std::string positionText(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {

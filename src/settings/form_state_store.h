@@ -77,9 +77,6 @@ private:
 // Word `index` (from 1) of a position text: words are runs of characters other than commas and
 // blanks. Empty when there are fewer words.
 std::string positionWord(std::string_view text, int index);
-// A settings integer: optional sign, then decimal digits or "$"/"0x" and hexadecimal digits,
-// within 32 bits. Nothing when the text is anything else, empty included.
-std::optional<std::int32_t> parseSettingsInt(std::string_view text);
 // "%d,%d,%d,%d".
 std::string positionText(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d);
 // The state that a restore takes from a stored show code.

@@ -75,40 +75,6 @@ int digitValue(char c, int base) {
     return value < base ? value : -1;
 }
 
-// A 32-bit signed integer from the whole of `text`: an optional sign, then decimal digits, "$"
-// and hex digits, or "0x" and hex digits. Nothing else may stand in the text.
-std::optional<std::int32_t> integerFromText(std::string_view text) {
-    bool negative = false;
-    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    int base = 10;
-    if (text.starts_with('$')) {
-        base = 16;
-        text.remove_prefix(1);
-    } else if (text.starts_with("0x") || text.starts_with("0X")) {
-        base = 16;
-        text.remove_prefix(2);
-    }
-    if (text.empty())
-        return std::nullopt;
-    // The magnitude may reach 2^31 for the most negative value; stop as soon as it passes that.
-    constexpr std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-    std::int64_t magnitude = 0;
-    for (const char c : text) {
-        const int digit = digitValue(c, base);
-        if (digit < 0)
-            return std::nullopt;
-        magnitude = magnitude * base + digit;
-        if (magnitude > limit)
-            return std::nullopt;
-    }
-    if (!negative && magnitude == limit)
-        return std::nullopt;
-    return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
-}
-
 std::int32_t integerOrThrow(std::string_view stored) {
     const auto text = trimControlAndBlank(stored);
     if (text.empty())
@@ -144,6 +110,38 @@ std::string joined(const std::vector<std::string_view>& segments) {
 }
 
 } // namespace
+
+std::optional<std::int32_t> integerFromText(std::string_view text) {
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    int base = 10;
+    if (text.starts_with('$')) {
+        base = 16;
+        text.remove_prefix(1);
+    } else if (text.starts_with("0x") || text.starts_with("0X")) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    if (text.empty())
+        return std::nullopt;
+    // The magnitude may reach 2^31 for the most negative value; stop as soon as it passes that.
+    constexpr std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+    std::int64_t magnitude = 0;
+    for (const char c : text) {
+        const int digit = digitValue(c, base);
+        if (digit < 0)
+            return std::nullopt;
+        magnitude = magnitude * base + digit;
+        if (magnitude > limit)
+            return std::nullopt;
+    }
+    if (!negative && magnitude == limit)
+        return std::nullopt;
+    return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+}
 
 SettingsFile::SettingsFile(std::filesystem::path programFolder, std::string_view fileName,
                            std::string defaultSection)

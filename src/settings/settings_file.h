@@ -73,4 +73,9 @@ private:
     bool m_closed = false;
 };
 
+// A 32-bit signed integer read from the whole of `text` as the settings file stores them: an
+// optional sign, then decimal digits, or "$" or "0x" and hexadecimal digits. Nothing when the text
+// is anything else, the empty text included.
+std::optional<std::int32_t> integerFromText(std::string_view text);
+
 } // namespace dorvane

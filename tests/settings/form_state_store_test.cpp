@@ -557,7 +557,7 @@ TEST(PositionTextTest, WordsAndIntegers) {
         {"0x", std::nullopt},
     };
     for (const auto& [text, value] : ints) {
-        EXPECT_EQ(parseSettingsInt(text), value) << text;
+        EXPECT_EQ(integerFromText(text), value) << text;
     }
 }
 

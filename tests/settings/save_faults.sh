@@ -116,8 +116,8 @@ for point in "${points[@]}"; do
     [[ $line == *O_EXCL* ]] && temp_open=$n
 done
 in_place=0
-for spec in "openat:when=$((temp_open + 1))" write:when=1 ftruncate:when=1 fsync:when=1; do
-    call=${spec%%:*}
+for point in "openat:when=$((temp_open + 1))" write:when=1 ftruncate:when=1 fsync:when=1; do
+    call=${point%%:*}
     for err in EIO ENOSPC; do
         reset
         injections=(-e "inject=openat:error=EACCES:when=$temp_open")
@@ -125,14 +125,14 @@ for spec in "openat:when=$((temp_open + 1))" write:when=1 ftruncate:when=1 fsync
             injections=(-e "inject=openat:error=EACCES:when=$temp_open+")
             err=EACCES
         else
-            injections+=(-e "inject=${spec/:/:error=$err:}")
+            injections+=(-e "inject=${point/:/:error=$err:}")
         fi
         out=$(strace -qq -o /dev/null -e trace=openat,write,ftruncate,fsync "${injections[@]}" \
             "$probe" "$dir" write "$key" "$new_value")
         in_place=$((in_place + 1))
         want_out="error: Cannot create file \"$file\". ${text[$err]}"
-        [[ $out == "$want_out" ]] || fail "in place, $err on $spec: printed '$out'"
-        [[ -z $(leftovers) ]] || fail "in place, $err on $spec: left $(leftovers)"
+        [[ $out == "$want_out" ]] || fail "in place, $err on $point: printed '$out'"
+        [[ -z $(leftovers) ]] || fail "in place, $err on $point: left $(leftovers)"
     done
 done
 echo "in-place write: $in_place failures injected, each reported"
