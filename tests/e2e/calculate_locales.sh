@@ -32,8 +32,15 @@ for lang in de_DE.UTF-8 fr_FR.UTF-8; do
     e2e_type "1.5"
     e2e_tab
     e2e_check_eq "$lang: a full stop typed into the rate is refused" "15,00" "$(e2e_read_field rate)"
-    e2e_close_alt_f4
+    # Closed by the window manager: Alt+F4 for the one, the close box for the other.
+    if [[ $lang == de_DE.UTF-8 ]]; then
+        how="Alt+F4"
+        e2e_close_alt_f4
+    else
+        how="the close box"
+        e2e_close_box
+    fi
     e2e_wait_exit
-    e2e_check_eq "$lang: Alt+F4 ends the program with exit code 0" 0 "$E2E_EXIT_CODE"
+    e2e_check_eq "$lang: $how ends the program with exit code 0" 0 "$E2E_EXIT_CODE"
 done
 e2e_finish

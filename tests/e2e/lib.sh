@@ -51,6 +51,7 @@
 #                                   frame's top-left corner is at X,Y.
 #   e2e_close_wm                    asks the window manager to close the window (close box).
 #   e2e_close_alt_f4                presses Alt+F4 (the window manager's close binding).
+#   e2e_close_box                   clicks the close box at the right end of the title bar.
 #
 # Reading
 #   e2e_read_field CONTROL          clicks the field, Ctrl+A, Ctrl+C, prints the clipboard text.
@@ -388,6 +389,13 @@ e2e_move_window() { # frame left, frame top
 }
 
 e2e_close_wm() { wmctrl -i -c "$E2E_WIN"; }
+
+e2e_close_box() {
+    local x y w h left right top bottom
+    read -r x y w h <<<"$(_e2e_client_geometry)"
+    read -r left right top bottom <<<"$(_e2e_frame_extents)"
+    xdotool mousemove $((x + w - top / 2)) $((y - top / 2)) click --delay 1 1
+}
 
 e2e_close_alt_f4() {
     xdotool windowactivate --sync "$E2E_WIN" >/dev/null 2>&1 || true
