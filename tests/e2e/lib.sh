@@ -23,6 +23,10 @@
 #   The EXIT trap kills everything started here (program, openbox, Xvfb, clipboard helpers) and
 #   removes $E2E_TMP, also when a script fails half-way. E2E_KEEP=1 keeps $E2E_TMP for a look.
 #   e2e_at_exit COMMAND...          runs COMMAND in that trap too (before the removal).
+#   openbox runs with bindings of its own: Alt+drag moves, Alt+F4 and the close box close, and
+#   no click into a window is grabbed (so clicks and keys arrive in the order they were made).
+#   e2e_wait_until SECONDS WHAT COMMAND...  waits until COMMAND succeeds (checked every 50 ms),
+#                                   fatal after SECONDS; for states X sends no event about.
 #
 # Program
 #   e2e_start_app [--dir DIR] [--ini TEXT] [--lang LOCALE] [--program PATH]
@@ -49,7 +53,8 @@
 #   e2e_click_at X Y                left click at design client coordinates (171x164 design).
 #   e2e_move_window X Y             Alt+drags the window (openbox's move gesture) until the
 #                                   frame's top-left corner is at X,Y.
-#   e2e_close_wm                    asks the window manager to close the window (close box).
+#   e2e_close_wm                    asks the window manager to close the window
+#                                   (_NET_CLOSE_WINDOW, as a taskbar's Close does).
 #   e2e_close_alt_f4                presses Alt+F4 (the window manager's close binding).
 #   e2e_close_box                   clicks the close box at the right end of the title bar.
 #
@@ -67,7 +72,9 @@
 # Checks (a failed check is counted and reported; the script goes on)
 #   e2e_check_eq NAME EXPECTED ACTUAL
 #   e2e_check NAME COMMAND...       passes when COMMAND succeeds.
-#   e2e_fatal MESSAGE               reports, shows the program's output, exits 1 at once.
+#   e2e_fatal MESSAGE               reports, shows the program's output, exits 1 at once. Inside
+#                                   $(...) it ends only that substitution, and the check that
+#                                   used it fails on the empty text.
 #   e2e_finish                      prints the closing line, exits 1 if any check failed.
 #
 # The program's keyboard model: on start "Calculate" has the focus; Tab goes Calculate, rate,
