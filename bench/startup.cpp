@@ -1,9 +1,10 @@
 // Start-up of a desktop program, measured as a user sees it: from starting the command until its
 // top-level window is viewable, and until the program has handled everything queued with the
 // window's first appearance (it answers a window manager ping). The program's peak resident
-// memory (VmHWM) is read at that point, then the program is closed through the window
-// manager protocol, as the close box does. Several commands run in interleaved rounds, so that
-// a drift of the machine hits all of them alike.
+// memory (VmHWM) and the processor time its threads have used (less disturbed by a busy machine
+// than the wall-clock times) are read at that point, then the program is closed through the
+// window manager protocol, as the close box does. Several commands run in interleaved rounds, so
+// that a drift of the machine hits all of them alike.
 //
 //   startup [--rounds N] [--warmup N] LABEL=COMMAND LABEL=COMMAND...
 //
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <poll.h>
@@ -41,6 +43,7 @@ struct Command {
 struct Sample {
     double viewableMs;
     double readyMs;
+    double cpuMs;
     long peakKiB;
 };
 
@@ -134,6 +137,20 @@ long peakMemoryKiB(pid_t pid) {
     throw std::runtime_error("no VmHWM for process " + std::to_string(pid));
 }
 
+// Processor time used so far by all threads of `pid`, from the scheduler's own accounting.
+double cpuMilliseconds(pid_t pid) {
+    double nanoseconds = 0;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks)) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        double onCpu = 0;
+        if (schedstat >> onCpu) {
+            nanoseconds += onCpu;
+        }
+    }
+    return nanoseconds / 1e6;
+}
+
 void sendProtocolMessage(Display* display, Window window, const Atoms& atoms, Atom protocol) {
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -223,6 +240,7 @@ Sample measureOnce(Display* display, const Atoms& atoms, const Command& command)
         }
     }
     const double readyMs = millisecondsSince(start);
+    const double cpuMs = cpuMilliseconds(pid);
     const long peakKiB = peakMemoryKiB(pid);
 
     sendProtocolMessage(display, *window, atoms, atoms.deleteWindow);
@@ -238,7 +256,7 @@ Sample measureOnce(Display* display, const Atoms& atoms, const Command& command)
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         throw std::runtime_error(command.label + ": ended abnormally after the close");
     }
-    return {viewableMs, readyMs, peakKiB};
+    return {viewableMs, readyMs, cpuMs, peakKiB};
 }
 
 double median(std::vector<double> values) {
@@ -318,39 +336,41 @@ int main(int argc, char* argv[]) {
 
     std::printf("%d interleaved rounds after %d warm-up rounds; median (min-max)\n", rounds,
                 warmup);
-    std::printf("%-10s %-26s %-26s %s\n", "", "window viewable, ms", "first events handled, ms",
-                "peak memory VmHWM, KiB");
-    std::vector<Summary> viewable;
-    std::vector<Summary> ready;
-    std::vector<Summary> memory;
+    std::printf("%-10s %-24s %-24s %-22s %s\n", "", "window viewable, ms",
+                "first events handled, ms", "processor time, ms", "peak memory VmHWM, KiB");
+    const auto text = [](const Summary& s, const char* format) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, format, s.median, s.min, s.max);
+        return std::string(buffer);
+    };
+    std::vector<std::vector<Summary>> figures; // per command: viewable, ready, cpu, memory
     for (size_t k = 0; k < commands.size(); ++k) {
-        std::vector<double> v;
-        std::vector<double> r;
-        std::vector<double> m;
+        std::vector<std::vector<double>> columns(4);
         for (const Sample& s : samples[k]) {
-            v.push_back(s.viewableMs);
-            r.push_back(s.readyMs);
-            m.push_back(static_cast<double>(s.peakKiB));
+            columns[0].push_back(s.viewableMs);
+            columns[1].push_back(s.readyMs);
+            columns[2].push_back(s.cpuMs);
+            columns[3].push_back(static_cast<double>(s.peakKiB));
         }
-        viewable.push_back(summarise(v));
-        ready.push_back(summarise(r));
-        memory.push_back(summarise(m));
-        char vText[64];
-        char rText[64];
-        std::snprintf(vText, sizeof vText, "%.1f (%.1f-%.1f)", viewable.back().median,
-                      viewable.back().min, viewable.back().max);
-        std::snprintf(rText, sizeof rText, "%.1f (%.1f-%.1f)", ready.back().median,
-                      ready.back().min, ready.back().max);
-        std::printf("%-10s %-26s %-26s %.0f (%.0f-%.0f)\n", commands[k].label.c_str(), vText, rText,
-                    memory.back().median, memory.back().min, memory.back().max);
+        std::vector<Summary> row;
+        for (const auto& column : columns) {
+            row.push_back(summarise(column));
+        }
+        const char* timeFormat = "%.1f (%.1f-%.1f)";
+        std::printf("%-10s %-24s %-24s %-22s %s\n", commands[k].label.c_str(),
+                    text(row[0], timeFormat).c_str(), text(row[1], timeFormat).c_str(),
+                    text(row[2], timeFormat).c_str(), text(row[3], "%.0f (%.0f-%.0f)").c_str());
+        figures.push_back(row);
     }
     const size_t reference = commands.size() - 1;
     for (size_t k = 0; k < reference; ++k) {
-        std::printf("ratio %s/%s: viewable %.2f, first events handled %.2f, memory %.3f\n",
-                    commands[k].label.c_str(), commands[reference].label.c_str(),
-                    viewable[k].median / viewable[reference].median,
-                    ready[k].median / ready[reference].median,
-                    memory[k].median / memory[reference].median);
+        const auto ratio = [&](size_t column) {
+            return figures[k][column].median / figures[reference][column].median;
+        };
+        std::printf("ratio %s/%s: viewable %.2f, first events handled %.2f, processor time %.2f, "
+                    "memory %.3f\n",
+                    commands[k].label.c_str(), commands[reference].label.c_str(), ratio(0),
+                    ratio(1), ratio(2), ratio(3));
     }
     return 0;
 }
