@@ -245,6 +245,10 @@ void TMainForm::showAtStart(ShowRequest request) {
         break;
     }
     show();
+    // Showing posts each widget a request to mark itself for painting. Handled now, before the
+    // window is mapped, they only add to its first paint; left in the queue, they could come after
+    // the first expose and paint the whole window a second time.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
 }
 
 void TMainForm::runCloseQuery() {

@@ -92,6 +92,24 @@ bool isPlainEscape(QKeyEvent* event) {
 // Focus moves that the field takes no part in: its own context menu opening and closing.
 bool isPopupFocus(QFocusEvent* event) { return event->reason() == Qt::PopupFocusReason; }
 
+// A field without the focus hides its selection, also while another window is active: its
+// inactive selection colours are those of plain text. Only a field that has had the focus can
+// have a selection, so this waits for the first focus: Qt repaints a widget on every activation
+// of its window when its active and inactive colours differ, and the window's first activation
+// need not repaint fields that were never entered.
+void hideInactiveSelection(QWidget& field) {
+    const QPalette current = field.palette();
+    const QColor base = current.color(QPalette::Inactive, QPalette::Base);
+    const QColor text = current.color(QPalette::Inactive, QPalette::Text);
+    if (current.color(QPalette::Inactive, QPalette::Highlight) == base &&
+        current.color(QPalette::Inactive, QPalette::HighlightedText) == text)
+        return;
+    QPalette colours = current;
+    colours.setColor(QPalette::Inactive, QPalette::Highlight, base);
+    colours.setColor(QPalette::Inactive, QPalette::HighlightedText, text);
+    field.setPalette(colours);
+}
+
 } // namespace
 
 NumericEdit::NumericEdit(DisplayFormat format, const RegionalSettings& settings, QWidget* parent)
@@ -104,13 +122,6 @@ NumericEdit::NumericEdit(DisplayFormat format, const RegionalSettings& settings,
     setMaxLength(std::numeric_limits<int>::max());
     // Dropped text would bypass the character rule.
     setAcceptDrops(false);
-    // A field without the focus hides its selection, also while another window is active.
-    QPalette colours = palette();
-    colours.setColor(QPalette::Inactive, QPalette::Highlight,
-                     colours.color(QPalette::Inactive, QPalette::Base));
-    colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                     colours.color(QPalette::Inactive, QPalette::Text));
-    setPalette(colours);
     setFieldText(QStringLiteral("0"));
     connect(this, &QLineEdit::textEdited, this, [this](const QString& edited) {
         m_edited = true;
@@ -179,6 +190,7 @@ bool NumericEdit::event(QEvent* event) {
 }
 
 void NumericEdit::focusInEvent(QFocusEvent* event) {
+    hideInactiveSelection(*this);
     QLineEdit::focusInEvent(event);
     if (isPopupFocus(event))
         return;
