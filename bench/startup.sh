@@ -12,6 +12,9 @@ DORVANE_BIN=$build/src/app/dorvane
 source "$root/tests/e2e/lib.sh"
 
 e2e_start_x
+# The pointer waits in a corner, over neither window: one centred under it would load the text
+# cursor, which the other never does.
+xdotool mousemove 0 0
 mkdir "$E2E_TMP/dorvane" "$E2E_TMP/bare"
 cp "$build/src/app/dorvane" "$E2E_TMP/dorvane/"
 cp "$build/bench/bare_window" "$E2E_TMP/bare/"
