@@ -137,8 +137,8 @@ NumericEdit::NumericEdit(DisplayFormat format, const RegionalSettings& settings,
         m_edited = true;
         m_storedText = edited;
     });
+    // Before it is first shown a field measures nothing: the shown text "0" fits.
     connect(this, &QLineEdit::textChanged, this, &NumericEdit::refit);
-    refit();
 }
 
 Amount NumericEdit::amountValue() const {

@@ -7,17 +7,10 @@ if [[ -z "${E2E_PRIVATE_BUS:-}" ]]; then
     exec env E2E_PRIVATE_BUS=1 dbus-run-session -- bash "$0" "$@"
 fi
 source "$(dirname "$0")/lib.sh"
-probe=$(dirname "$(readlink -f "$0")")/atspi_probe.py
-atspi() { /usr/bin/python3 "$probe" "$E2E_PID" "$@" 2>>"$E2E_TMP/atspi.log"; }
+atspi() { e2e_atspi "$@"; }
 
 e2e_start_x
-# The accessibility bus and registry, as a desktop session starts them.
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$E2E_TMP/at-spi.log" 2>&1 &
-launcher=$!
-# Not waited for with the session's own processes: it ends when told to, after them.
-disown "$launcher"
-e2e_at_exit kill "$launcher"
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+e2e_start_atspi
 e2e_start_app --lang en_US.UTF-8
 
 _in_registry() { atspi tree >"$E2E_TMP/tree" && grep -q '^push button|Exit|' "$E2E_TMP/tree"; }

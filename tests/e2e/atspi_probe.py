@@ -5,6 +5,8 @@ Run with Debian's /usr/bin/python3 (pyatspi is a Debian module):
   atspi_probe.py PID text NAME         the text of the object named NAME
   atspi_probe.py PID set-text NAME T   EditableText.setTextContents(T): prints "no editable text"
                                        when the object offers none, else the call's answer
+  atspi_probe.py PID extents NAME      "X Y WIDTH HEIGHT" of the object on the screen, in the
+                                       program's own (device-independent) pixels
 Exit status 3 when the program is not (yet) in the registry, 4 when NAME is not found.
 """
 import sys
@@ -44,7 +46,7 @@ def states(accessible):
 
 def find(app, name):
     for accessible in walk(app):
-        if accessible.name == name and accessible.getRoleName() != "label":
+        if accessible.name == name and accessible.getRoleName() not in ("label", "application"):
             return accessible
     sys.exit(4)
 
@@ -68,6 +70,9 @@ def main():
             print("no editable text")
             return
         print(editable.setTextContents(sys.argv[4]))
+    elif command == "extents":
+        box = find(app, sys.argv[3]).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        print(box.x, box.y, box.width, box.height)
     else:
         sys.exit(2)
 

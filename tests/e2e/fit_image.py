@@ -1,18 +1,16 @@
 """Looks at the text drawn in a field of a window dump (xwd), without any toolkit's help.
 
-  fit_image.py DUMP.xwd ink X Y W H   prints "LEFT RIGHT MARKS": the first and last columns of the
-                                      field's inside (X Y W H, frame included) that hold ink,
-                                      relative to the inside's left edge, and how many separate
-                                      marks the ink makes (-1 -1 0 when there is none)
+  fit_image.py DUMP.xwd ink X Y W H INSET
+                                      prints "LEFT RIGHT MARKS": the first and last columns of the
+                                      field's inside (X Y W H less INSET pixels of frame on each
+                                      side) that hold ink, relative to the inside's left edge,
+                                      and how many separate marks the ink makes (-1 -1 0 when
+                                      there is none)
   fit_image.py DUMP.xwd png OUT.png   writes the dump as a PNG image
 """
 import struct
 import sys
 import zlib
-
-# A field's frame and the line edit's free pixels: the inside starts this far in.
-FRAME = 2
-
 
 def read_xwd(path):
     data = open(path, "rb").read()
@@ -52,10 +50,10 @@ def write_png(path, width, height, rows):
         out.write(chunk(b"IEND", b""))
 
 
-def ink(rows, x, y, w, h):
+def ink(rows, x, y, w, h, inset):
     """Ink is what is closer to the text's colour than to the background's: the faint edge
     pixels of smoothed glyphs do not count, so that neighbouring glyphs stay apart."""
-    inside = [row[x + FRAME:x + w - FRAME] for row in rows[y + FRAME:y + h - FRAME]]
+    inside = [row[x + inset:x + w - inset] for row in rows[y + inset:y + h - inset]]
     counts = {}
     for row in inside:
         for pixel in row:
@@ -93,8 +91,8 @@ def main():
     path, command = sys.argv[1], sys.argv[2]
     width, height, rows = read_xwd(path)
     if command == "ink":
-        x, y, w, h = map(int, sys.argv[3:7])
-        print("%d %d %d" % ink(rows, x, y, w, h))
+        x, y, w, h, inset = map(int, sys.argv[3:8])
+        print("%d %d %d" % ink(rows, x, y, w, h, inset))
     elif command == "png":
         write_png(sys.argv[3], width, height, rows)
     else:
