@@ -137,7 +137,7 @@ NumericEdit::NumericEdit(DisplayFormat format, const RegionalSettings& settings,
         m_edited = true;
         m_storedText = edited;
     });
-    // Before it is first shown a field measures nothing: the shown text "0" fits.
+    // Measured again whenever the text or the size changes; the first text, "0", fits.
     connect(this, &QLineEdit::textChanged, this, &NumericEdit::refit);
 }
 
