@@ -59,8 +59,7 @@ struct Cents {
 };
 
 Cents centsOf(Amount amount) {
-    const std::uint64_t units =
-        amount < 0 ? 0 - static_cast<std::uint64_t>(amount) : static_cast<std::uint64_t>(amount);
+    const std::uint64_t units = magnitudeOf(amount);
     std::uint64_t cents = units / 100;
     const std::uint64_t rest = units % 100;
     if (rest > 50 || (rest == 50 && cents % 2 == 1))

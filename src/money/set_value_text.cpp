@@ -74,8 +74,7 @@ std::u16string plainTextOf(const SignificantDigits& significant, bool keepInAmou
 
 // An amount's exact decimals, trailing zeros and a bare separator dropped ("-1234.5", "0").
 std::u16string exactAmountText(Amount amount, char16_t decimalSeparator) {
-    const std::uint64_t units =
-        amount < 0 ? 0 - static_cast<std::uint64_t>(amount) : static_cast<std::uint64_t>(amount);
+    const std::uint64_t units = magnitudeOf(amount);
     std::u16string text = amount < 0 ? u"-" : u"";
     appendDigits(text, units / kAmountScale);
     std::uint64_t decimals = units % kAmountScale;
