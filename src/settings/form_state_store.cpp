@@ -53,11 +53,11 @@ std::string positionText(std::int32_t a, std::int32_t b, std::int32_t c, std::in
 
 FormWindow::State stateFromShowCode(std::int32_t code) {
     switch (code) {
-    case 2:
-    case 6:
-    case 7:
+    case show_code::ShowMinimized:
+    case show_code::Minimize:
+    case show_code::ShowMinNoActive:
         return FormWindow::State::Minimized;
-    case 3:
+    case show_code::ShowMaximized:
         return FormWindow::State::Maximized;
     default: // 1, 5 and 9 are normal; every other code gives the main window's default, normal
         return FormWindow::State::Normal;
