@@ -24,11 +24,11 @@ namespace dorvane {
 namespace {
 
 constexpr char16_t kFirstPrintable = 32;
+constexpr char16_t kDeleteCharacter = 127;
 // A line edit keeps this many pixels free left and right of its text inside the frame.
 constexpr int kLineEditTextMargin = 2;
 // A line edit's cursor rectangle starts this many pixels left of the caret's own pixel.
 constexpr int kCursorRectLead = 5;
-constexpr char16_t kDeleteCharacter = 127;
 
 bool matchesAny(QKeyEvent* event, std::initializer_list<QKeySequence::StandardKey> keys) {
     for (const QKeySequence::StandardKey key : keys)
