@@ -32,6 +32,7 @@ foreach(size 16 24 32 48)
 endforeach()
 install(FILES ${_data}/dorvane.svg DESTINATION share/icons/hicolor/scalable/apps)
 install(FILES ${_data}/${DORVANE_APP_ID}.metainfo.xml DESTINATION share/metainfo)
+install(FILES ${_data}/dorvane.1 DESTINATION share/man/man1)
 
 # The link and the desktop entry are made at install time, so that `cmake --install --prefix`
 # and DESTDIR are honoured; both are recorded in install_manifest.txt for uninstalling (like
