@@ -34,6 +34,10 @@ system_files() {
 }
 
 in_root apt-get -qq update
+# The user who starts it from the menu; made before the snapshot, which is of the package alone.
+in_root id alice >/dev/null 2>&1 || in_root useradd --create-home --shell /bin/sh alice
+# Settings of an earlier run in the same root.
+rm -rf "$root/root/.config/dorvane" "$root/home/alice/.config/dorvane"
 system_files >"$root/tmp/files-before"
 cp "$deb" "$root/tmp/"
 # Depends alone must be enough: no recommended package is installed.
@@ -42,6 +46,8 @@ in_root apt-get -y -qq --no-install-recommends install "/tmp/${deb##*/}" >"$root
     exit 1
 }
 in_root dpkg-query -L dorvane >"$root/tmp/dorvane-files"
+echo "installed with $(grep -c '^Setting up' "$root/tmp/install.log") packages set up:" \
+    "$(sed -n 's/^Setting up \([^ ]*\) .*/\1/p' "$root/tmp/install.log" | tr '\n' ' ')"
 
 export DORVANE_BIN=$root/usr/lib/dorvane/dorvane
 source "$(dirname "$0")/../e2e/lib.sh"
@@ -49,8 +55,6 @@ e2e_check "installed: /usr/bin/dorvane" test -x "$root/usr/bin/dorvane"
 e2e_check "installed: the desktop entry" test -f "$root/usr/share/applications/org.dorvane.Dorvane.desktop"
 exec_line=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/org.dorvane.Dorvane.desktop")
 e2e_check_eq "desktop entry's Exec line" "/usr/bin/dorvane" "$exec_line"
-
-in_root useradd --create-home --shell /bin/sh alice
 
 # Starts the Exec line in the fresh system as USER (root or alice), as a menu would: no
 # arguments, the user's home, a clean environment. exec keeps the program's process id.
@@ -99,7 +103,7 @@ in_root apt-get -y -qq purge dorvane >"$E2E_TMP/purge.log" 2>&1 || cat "$E2E_TMP
 e2e_check "purged: dpkg knows no dorvane" bash -c "! chroot '$root' dpkg-query -W dorvane 2>/dev/null"
 left=()
 while read -r path; do
-    [[ -e "$root$path" || -L "$root$path" ]] || continue
+    [[ "$path" != /. ]] && [[ -e "$root$path" || -L "$root$path" ]] || continue
     # A folder other packages also use may stay.
     [[ -d "$root$path" ]] && in_root dpkg-query -S "$path" >/dev/null 2>&1 && continue
     left+=("$path")
