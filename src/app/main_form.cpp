@@ -1,5 +1,6 @@
 #include "main_form.h"
 
+#include "application_title.h"
 #include "error_box.h"
 #include "form_state_store.h"
 #include "qt_form_window.h"
@@ -23,7 +24,6 @@ namespace dorvane {
 
 namespace {
 
-const QString WindowTitle = QStringLiteral("Dorvane");
 // Not installed on Linux: asking for it lets fontconfig fall back to its sans-serif face.
 const QString DesignFontFamily = QStringLiteral("MS Sans Serif");
 constexpr int DesignFontPoints = 8;
@@ -60,7 +60,7 @@ TMainForm::TMainForm(RegionalSettings regional, SettingsLocation settings, QWidg
     : QWidget(parent, MainWindowFlags)
     , m_settings(std::move(regional))
     , m_settingsLocation(std::move(settings)) {
-    setWindowTitle(WindowTitle);
+    setWindowTitle(applicationTitle());
     setFont(designFont());
     createControls();
     layOutControls();
