@@ -1,12 +1,15 @@
 #include "dorvane_application.h"
 #include "main_form.h"
 #include "regional_settings.h"
+#include "settings_location.h"
 #include "window_icon.h"
 
 int main(int argc, char* argv[]) {
     dorvane::DorvaneApplication application(argc, argv);
     application.setWindowIcon(dorvane::windowIcon());
     application.setFont(dorvane::TMainForm::designFont());
-    dorvane::TMainForm MainForm(dorvane::regionalSettingsFromLocale(""), dorvane::programFolder());
+    const auto settings = dorvane::settingsLocation(dorvane::programFolder(), "Dorvan.ini",
+                                                    dorvane::userFoldersFromEnvironment());
+    dorvane::TMainForm MainForm(dorvane::regionalSettingsFromLocale(""), settings);
     return application.run(MainForm, dorvane::ShowRequest::Normal);
 }

@@ -57,11 +57,10 @@ bool isEnterKey(const QKeyEvent& key) {
 
 } // namespace
 
-TMainForm::TMainForm(RegionalSettings settings, std::filesystem::path settingsFolder,
-                     QWidget* parent)
+TMainForm::TMainForm(RegionalSettings regional, SettingsLocation settings, QWidget* parent)
     : QWidget(parent, MainWindowFlags)
-    , m_settings(std::move(settings))
-    , m_settingsFolder(std::move(settingsFolder)) {
+    , m_settings(std::move(regional))
+    , m_settingsLocation(std::move(settings)) {
     installMainFormAccessibility();
     setWindowTitle(applicationTitle());
     setFont(designFont());
@@ -89,7 +88,9 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::createStorage() {
-    AppStor = std::make_unique<SettingsFile>(m_settingsFolder);
+    AppStor = std::make_unique<SettingsFile>(m_settingsLocation.folder);
+    if (m_settingsLocation.perUser)
+        AppStor->createFolderOnSave();
     m_formWindow = std::make_unique<QtFormWindow>(*this);
     FrmStor = std::make_unique<FormStateStore>(
         *AppStor, *m_formWindow, "MainFrm\\", std::vector<std::string>{"VatRateEdit.Text"},

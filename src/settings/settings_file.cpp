@@ -1,6 +1,7 @@
 #include "settings_file.h"
 
 #include "file_io.h"
+#include "private_folder.h"
 
 #include <cstring>
 #include <limits>
@@ -179,6 +180,10 @@ void SettingsFile::readFile() {
 }
 
 void SettingsFile::writeFile() {
+    if (m_createsFolder) {
+        if (const int error = fileio::createPrivateFolder(m_fileName.parent_path()))
+            throw fileError("Cannot create file", m_fileName, error);
+    }
     if (const int error = fileio::replaceFileContents(m_fileName, m_copy.toText()))
         throw fileError("Cannot create file", m_fileName, error);
 }

@@ -53,6 +53,11 @@ public:
 
     const std::filesystem::path& fileName() const { return m_fileName; }
 
+    // Makes every save first create the file's folder and the folders above it that are missing
+    // (mode 0700), for a folder of the user's that need not exist before the first save. A
+    // failure there is reported as "Cannot create file ...".
+    void createFolderOnSave() { m_createsFolder = true; }
+
 private:
     struct Location {
         std::string section;
@@ -71,6 +76,7 @@ private:
     bool m_readOnly = false;
     bool m_copyIsFromFile = false; // false while the most recent reading has failed
     bool m_closed = false;
+    bool m_createsFolder = false;
 };
 
 // A 32-bit signed integer read from the whole of `text` as the settings file stores them: an

@@ -157,8 +157,9 @@ void MainFormTest::init() {
     m_unexpectedBoxes.clear();
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
-    m_form = std::make_unique<TMainForm>(exampleRegionalSettings(),
-                                         std::filesystem::path(m_folder->path().toStdString()));
+    m_form = std::make_unique<TMainForm>(
+        exampleRegionalSettings(),
+        SettingsLocation{std::filesystem::path(m_folder->path().toStdString())});
 }
 
 void MainFormTest::cleanup() {
