@@ -6,6 +6,8 @@
 //                                          "save N" writes, else "mixed: <values>"
 //   save_probe FOLDER run N            ->  a whole run as the program makes it: set-up, one
 //                                          reading for the restore, the save of N, the close
+//   save_probe FOLDER run-per-value N  ->  the same with the nine values written one by one, each
+//                                          a re-read and a replacement of the file, as before
 // The nine values of state N: ShowCmd 1, Flags 0, PixelsPerInch 96, MinMaxPos -1,-1,-N,-N,
 // NormPos N,N,N+177,N+193 (tagged and untagged), VatRateEdit_Text N.00.
 // The operation is framed by two getppid() calls, so that a script tracing the probe can tell
@@ -41,6 +43,11 @@ Values stateValues(long n) {
             {"MainFrm\\VatRateEdit_Text", std::to_string(n) + ".00"}};
 }
 
+void savePerValue(dorvane::SettingsFile& settings, long n) {
+    for (const auto& [path, text] : stateValues(n))
+        settings.WriteText(path, text);
+}
+
 void save(dorvane::SettingsFile& settings, long n) {
     dorvane::SettingsChanges changes;
     for (const auto& [path, text] : stateValues(n))
@@ -69,19 +76,24 @@ int main(int argc, char* argv[]) {
     const std::string command = argc >= 3 ? argv[2] : "";
     const bool known = (command == "write" && argc == 5) || (command == "read" && argc == 4) ||
                        (command == "save" && argc == 4) || (command == "state" && argc == 3) ||
-                       (command == "run" && argc == 4);
+                       ((command == "run" || command == "run-per-value") && argc == 4);
     if (!known) {
-        std::fprintf(stderr,
-                     "usage: %s FOLDER write PATH TEXT | save N | read PATH | state | run N\n",
-                     argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s FOLDER write PATH TEXT | save N | read PATH | state | run[-per-value] N\n",
+            argv[0]);
         return 2;
     }
     std::string outcome;
-    if (command == "run") {
+    if (command.starts_with("run")) {
         dorvane::SettingsFile settings(argv[1]);
         try {
             settings.ReadSnapshot();
-            save(settings, std::strtol(argv[3], nullptr, 10));
+            const long n = std::strtol(argv[3], nullptr, 10);
+            if (command == "run")
+                save(settings, n);
+            else
+                savePerValue(settings, n);
             outcome = "ok";
         } catch (const std::runtime_error& e) {
             outcome = std::string("error: ") + e.what();
