@@ -179,7 +179,7 @@ SettingsFile::~SettingsFile() { Close(); }
 
 std::optional<std::string> SettingsSnapshot::find(std::string_view path) const {
     const auto [section, key] = locate(path, m_defaultSection);
-    return m_copy.find(section, key);
+    return m_copy->find(section, key);
 }
 
 std::string SettingsSnapshot::ReadText(std::string_view path, std::string_view defaultText) const {
@@ -194,7 +194,7 @@ std::int32_t SettingsSnapshot::ReadInt(std::string_view path, std::int32_t defau
 bool SettingsSnapshot::HasValue(std::string_view path) const { return find(path).has_value(); }
 
 bool SettingsSnapshot::HasSection(std::string_view path) const {
-    return m_copy.hasLines(joined(segmentsOf(path)));
+    return m_copy->hasLines(joined(segmentsOf(path)));
 }
 
 void SettingsChanges::WriteText(std::string_view path, std::string_view text) {
@@ -215,28 +215,33 @@ void SettingsFile::readFile() {
         m_copyIsFromFile = false;
         throw fileError("Cannot open file", m_fileName, error);
     }
-    m_copy = IniCopy::fromText(contents.bytes);
+    m_copy = std::make_shared<IniCopy>(IniCopy::fromText(contents.bytes));
     m_fileText = std::move(contents.bytes);
+    m_copyIsFileText.reset();
     m_readOnly = contents.readOnly;
     m_copyIsFromFile = true;
 }
 
 void SettingsFile::writeFile() {
-    std::string text = m_copy.toText();
+    std::string text = m_copy->toText();
     if (const int error = fileio::replaceFileContents(m_fileName, text))
         throw fileError("Cannot create file", m_fileName, error);
     m_fileText = std::move(text);
+    m_copyIsFileText = true;
 }
 
 void SettingsFile::putValue(std::string_view path, std::string_view text) {
     const auto [section, key] = locate(path, m_defaultSection);
-    m_copy.put(section, key, text);
+    if (m_copy.use_count() > 1)
+        m_copy = std::make_shared<IniCopy>(*m_copy);
+    m_copy->put(section, key, text);
+    m_copyIsFileText.reset();
 }
 
 std::optional<std::string> SettingsFile::readValue(std::string_view path) {
     readFile();
     const auto [section, key] = locate(path, m_defaultSection);
-    return m_copy.find(section, key);
+    return m_copy->find(section, key);
 }
 
 void SettingsFile::writeValue(std::string_view path, std::string_view text) {
@@ -301,7 +306,7 @@ bool SettingsFile::HasValue(std::string_view path) { return readValue(path).has_
 bool SettingsFile::HasSection(std::string_view path) {
     readFile();
     // The whole path names the section here: no segment is taken as a key.
-    return m_copy.hasLines(joined(segmentsOf(path)));
+    return m_copy->hasLines(joined(segmentsOf(path)));
 }
 
 std::string SettingsFile::Close() {
@@ -309,7 +314,11 @@ std::string SettingsFile::Close() {
         return {};
     m_closed = true;
     // A copy that failed to come from the file would overwrite it with nothing.
-    if (m_readOnly || !m_copyIsFromFile || m_copy.toText() == m_fileText)
+    if (m_readOnly || !m_copyIsFromFile)
+        return {};
+    if (!m_copyIsFileText)
+        m_copyIsFileText = m_copy->toText() == m_fileText;
+    if (*m_copyIsFileText)
         return {};
     try {
         writeFile();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,7 +18,7 @@ namespace dorvane {
 // but never touch the file.
 class SettingsSnapshot {
 public:
-    SettingsSnapshot(IniCopy copy, std::string defaultSection)
+    SettingsSnapshot(std::shared_ptr<const IniCopy> copy, std::string defaultSection)
         : m_copy(std::move(copy))
         , m_defaultSection(std::move(defaultSection)) {}
 
@@ -29,7 +30,7 @@ public:
 private:
     std::optional<std::string> find(std::string_view path) const;
 
-    IniCopy m_copy;
+    std::shared_ptr<const IniCopy> m_copy;
     std::string m_defaultSection;
 };
 
@@ -108,8 +109,12 @@ private:
 
     std::filesystem::path m_fileName;
     std::string m_defaultSection;
-    IniCopy m_copy;
+    // Shared with snapshots; a change to a shared copy is made on a copy of it.
+    std::shared_ptr<IniCopy> m_copy = std::make_shared<IniCopy>();
     std::string m_fileText; // the bytes last read from the file or written to it
+    // Whether the copy's text is m_fileText, once known (known after a write; a reading leaves
+    // it to the close to find out, which a normal run never needs).
+    std::optional<bool> m_copyIsFileText;
     bool m_readOnly = false;
     bool m_copyIsFromFile = false; // false while the most recent reading has failed
     bool m_closed = false;
