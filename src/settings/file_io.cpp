@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
@@ -22,6 +23,8 @@ constexpr mode_t newFileMode = 0666; // narrowed by the umask, as any new file
 // A replacement starts private and is opened up to the old file's mode before it holds a byte.
 constexpr mode_t privateFileMode = 0600;
 constexpr std::string_view tempSuffix = ".tmp";
+// Longer than the coarsest time stamps a file system keeps (FAT: 2 s).
+constexpr std::int64_t settledAfterNs = 3'000'000'000;
 constexpr mode_t writeBits = S_IWUSR | S_IWGRP | S_IWOTH;
 constexpr mode_t permissionBits = 07777;
 
@@ -301,13 +304,16 @@ void removeIfUnlocked(const std::filesystem::path& path) {
 
 } // namespace
 
-int readWholeFile(const std::filesystem::path& file, FileContents& out) {
+int readWholeFile(const std::filesystem::path& file, FileContents& out,
+                  const FileIdentity* unchangedFrom) {
     out = {};
     // O_NONBLOCK keeps a FIFO put in the file's place from hanging the program.
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return (errno == ENOENT || errno == ENOTDIR) ? 0 : errno;
     FileDescriptor input(fd);
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
     struct stat st {};
     if (::fstat(input.get(), &st) != 0)
         return errno;
@@ -315,6 +321,17 @@ int readWholeFile(const std::filesystem::path& file, FileContents& out) {
         return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     out.exists = true;
     out.readOnly = (st.st_mode & writeBits) == 0;
+    const auto nanoseconds = [](const timespec& t) {
+        return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
+    };
+    out.identity = {st.st_dev, st.st_ino, st.st_size, nanoseconds(st.st_mtim),
+                    nanoseconds(st.st_ctim)};
+    out.settled = std::max(out.identity.modifiedNs, out.identity.changedNs) + settledAfterNs <
+                  nanoseconds(now);
+    if (unchangedFrom && *unchangedFrom == out.identity) {
+        out.unchanged = true;
+        return 0;
+    }
 
     // Sized from the file, with one byte more to see the end at once; grows if the file does.
     constexpr std::size_t smallest = 256;

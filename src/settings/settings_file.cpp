@@ -209,17 +209,25 @@ void SettingsChanges::WriteBool(std::string_view path, bool value) {
     m_values.emplace_back(path, firstWord(value ? trueWords : falseWords));
 }
 
-void SettingsFile::readFile() {
+void SettingsFile::readFile(bool reuseUnchanged) {
     fileio::FileContents contents;
-    if (const int error = fileio::readWholeFile(m_fileName, contents)) {
+    const fileio::FileIdentity* known =
+        reuseUnchanged && m_copyIsFromFile && m_readIdentity ? &*m_readIdentity : nullptr;
+    if (const int error = fileio::readWholeFile(m_fileName, contents, known)) {
         m_copyIsFromFile = false;
+        m_readIdentity.reset();
         throw fileError("Cannot open file", m_fileName, error);
     }
+    m_readOnly = contents.readOnly;
+    m_copyIsFromFile = true;
+    if (contents.unchanged)
+        return;
     m_copy = std::make_shared<IniCopy>(IniCopy::fromText(contents.bytes));
     m_fileText = std::move(contents.bytes);
     m_copyIsFileText.reset();
-    m_readOnly = contents.readOnly;
-    m_copyIsFromFile = true;
+    m_readIdentity.reset();
+    if (contents.exists && contents.settled)
+        m_readIdentity = contents.identity;
 }
 
 void SettingsFile::writeFile() {
@@ -228,6 +236,7 @@ void SettingsFile::writeFile() {
         throw fileError("Cannot create file", m_fileName, error);
     m_fileText = std::move(text);
     m_copyIsFileText = true;
+    m_readIdentity.reset();
 }
 
 void SettingsFile::putValue(std::string_view path, std::string_view text) {
@@ -236,6 +245,7 @@ void SettingsFile::putValue(std::string_view path, std::string_view text) {
         m_copy = std::make_shared<IniCopy>(*m_copy);
     m_copy->put(section, key, text);
     m_copyIsFileText.reset();
+    m_readIdentity.reset();
 }
 
 std::optional<std::string> SettingsFile::readValue(std::string_view path) {
@@ -264,7 +274,7 @@ void SettingsFile::Write(const SettingsChanges& changes) {
 }
 
 SettingsSnapshot SettingsFile::ReadSnapshot() {
-    readFile();
+    readFile(true);
     return SettingsSnapshot(m_copy, m_defaultSection);
 }
 

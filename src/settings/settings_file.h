@@ -1,5 +1,6 @@
 #pragma once
 
+#include "file_io.h"
 #include "ini_copy.h"
 
 #include <cstdint>
@@ -84,6 +85,8 @@ public:
     bool HasSection(std::string_view path);
 
     // Reads the file once for a run of reads; throws "Cannot open file ..." as any read does.
+    // A file that is still the one the last reading found (same file, size, modification and
+    // change times) is not read again: that reading serves, the set-up's for the first restore.
     SettingsSnapshot ReadSnapshot();
     // Writes all of `changes` as one change: re-reads the file, puts every value in order and
     // replaces the file once, so that the file holds either all of them or, on a failure, none
@@ -103,7 +106,9 @@ public:
 private:
     std::optional<std::string> readValue(std::string_view path);
     void writeValue(std::string_view path, std::string_view text);
-    void readFile();
+    // Reads the file into the copy; with `reuseUnchanged`, a file that is still the one the
+    // copy was read from (same file, size, modification and change times) is not read again.
+    void readFile(bool reuseUnchanged = false);
     void writeFile();
     void putValue(std::string_view path, std::string_view text);
 
@@ -115,6 +120,8 @@ private:
     // Whether the copy's text is m_fileText, once known (known after a write; a reading leaves
     // it to the close to find out, which a normal run never needs).
     std::optional<bool> m_copyIsFileText;
+    // The file the copy was read from, while the copy is that reading unchanged.
+    std::optional<fileio::FileIdentity> m_readIdentity;
     bool m_readOnly = false;
     bool m_copyIsFromFile = false; // false while the most recent reading has failed
     bool m_closed = false;

@@ -442,7 +442,7 @@ TEST(SaveTest, RestoreBetweenClearsTheSavedFlag) {
 
 // The nine values go to the file together: a save that fails part way writes none of them.
 TEST(SaveTest, SaveThatFailsWritesNothing) {
-    TempFolder folder;
+    StoreFolder folder;
     folder.write(firstRunFile);
     StoreRun run(folder);
     run.store.formShow();

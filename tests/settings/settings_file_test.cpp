@@ -543,6 +543,16 @@ TEST(SettingsFileSnapshot, ReadsOneStateOfTheFile) {
     EXPECT_EQ(settings.ReadInt("MainFrm\\Flags", 0), 8);
 }
 
+// A file changed after the last reading is read again, even at the same size.
+TEST(SettingsFileSnapshot, SeesAChangeOfTheSameSize) {
+    TempFolder folder;
+    const auto file = folder.path() / "Dorvan.ini";
+    writeBytes(file, "[MainFrm]\r\nShowCmd=1\r\n");
+    SettingsFile settings(folder.path());
+    writeBytes(file, "[MainFrm]\r\nShowCmd=2\r\n");
+    EXPECT_EQ(settings.ReadSnapshot().ReadInt("MainFrm\\ShowCmd", 0), 2);
+}
+
 TEST(SettingsFileSnapshot, FileThatCannotBeOpenedFailsAtTheReading) {
     TempFolder folder;
     const auto file = folder.path() / "Dorvan.ini";
