@@ -266,7 +266,7 @@ void SettingsFile::writeValue(std::string_view path, std::string_view text) {
 void SettingsFile::Write(const SettingsChanges& changes) {
     if (m_readOnly)
         return;
-    readFile();
+    readFile(true);
     for (const auto& [path, text] : changes.values())
         putValue(path, text);
     if (!m_readOnly)

@@ -88,7 +88,8 @@ public:
     // A file that is still the one the last reading found (same file, size, modification and
     // change times) is not read again: that reading serves, the set-up's for the first restore.
     SettingsSnapshot ReadSnapshot();
-    // Writes all of `changes` as one change: re-reads the file, puts every value in order and
+    // Writes all of `changes` as one change: re-reads the file (not its bytes when it is still
+    // the one the copy was read from, as for ReadSnapshot), puts every value in order and
     // replaces the file once, so that the file holds either all of them or, on a failure, none
     // of them. Does nothing for a read-only file; throws as the single writes do.
     void Write(const SettingsChanges& changes);

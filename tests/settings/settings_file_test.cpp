@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fcntl.h>
 #include <functional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -551,6 +553,24 @@ TEST(SettingsFileSnapshot, SeesAChangeOfTheSameSize) {
     SettingsFile settings(folder.path());
     writeBytes(file, "[MainFrm]\r\nShowCmd=2\r\n");
     EXPECT_EQ(settings.ReadSnapshot().ReadInt("MainFrm\\ShowCmd", 0), 2);
+}
+
+// A reading of a file whose times lie well before it may serve the next snapshot and write; a
+// change of the file after it, even at the same size, is still seen by both.
+TEST(SettingsFileSnapshot, SettledReadingServesOnlyWhileTheFileIsUnchanged) {
+    TempFolder folder;
+    const auto file = folder.path() / "Dorvan.ini";
+    writeBytes(file, "[MainFrm]\r\nShowCmd=1\r\nFlags=1\r\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(3200));
+    SettingsFile settings(folder.path());
+    EXPECT_EQ(settings.ReadSnapshot().ReadInt("MainFrm\\ShowCmd", 0), 1);
+    writeBytes(file, "[MainFrm]\r\nShowCmd=2\r\nFlags=1\r\n");
+    EXPECT_EQ(settings.ReadSnapshot().ReadInt("MainFrm\\ShowCmd", 0), 2);
+    writeBytes(file, "[MainFrm]\r\nShowCmd=3\r\nFlags=1\r\n");
+    SettingsChanges changes;
+    changes.WriteInt("MainFrm\\Flags", 0);
+    settings.Write(changes);
+    EXPECT_EQ(readBytes(file), "[MainFrm]\r\nShowCmd=3\r\nFlags=0\r\n\r\n");
 }
 
 TEST(SettingsFileSnapshot, FileThatCannotBeOpenedFailsAtTheReading) {
