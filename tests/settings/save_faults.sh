@@ -178,6 +178,7 @@ check_kind() {
             >/dev/null 2>&1
         killed=$((killed + 1))
         got_file=$(holds)
+        [[ -n $(leftovers) ]] && stray=$((stray + 1))
         if [[ $kind == write ]]; then
             read_back=$("$probe" "$dir" read "$key")
             case $got_file in
@@ -199,10 +200,12 @@ check_kind() {
         [[ $got_file == *+blanks ]] && padded=$((padded + 1))
         [[ $read_back == "$want_read" ]] ||
             fail "$kind, killed at $line: read '$read_back', wanted '$want_read'"
-        [[ -n $(leftovers) ]] && stray=$((stray + 1))
+        # The read back is a later run: it removes what the killed save left.
+        [[ -z $(leftovers) ]] || fail "$kind, killed at $line: a later run left $(leftovers)"
     done
     echo "$kind: killed at $killed calls: old text $old_after, new text $new_after" \
-        "(with blanks after the last line: $padded), temporary file left by $stray"
+        "(with blanks after the last line: $padded), temporary file left by $stray," \
+        "each removed by the next run"
 }
 
 # The calls on the new file, in order, as "call(args": what the trace of one save shows.
