@@ -22,6 +22,16 @@ const std::string TextProperty = "Text";
 // side of what common themes draw, so that a window pulled into view is not left short of it.
 constexpr QMargins AssumedFrame(4, 24, 4, 4);
 
+// The window system takes far smaller coordinates than the 32 bits a settings file can hold (X11
+// carries 16). A stored place is saturated into this range before any rectangle is built from
+// it, so that no edge of it can overflow; the range still lies outside every screen, so such a
+// window is pulled into view like any other lost one.
+constexpr int FarthestPlace = 1 << 24;
+
+int saturatedPlace(std::int32_t coordinate) {
+    return std::clamp(coordinate, -FarthestPlace, FarthestPlace);
+}
+
 QScreen* primaryScreen() { return QGuiApplication::primaryScreen(); }
 
 int clampInto(int start, int length, int areaStart, int areaLength) {
@@ -145,7 +155,8 @@ void QtFormWindow::SetWindowPlacement(const WindowPlacement& placement) {
     const WindowRect& rect = placement.normalPosition;
     const QRect current = normalFrame();
     const int frameTop = m_form.geometry().top() - current.top();
-    QRect wanted(rect.left, rect.top, current.width(), current.height());
+    QRect wanted(saturatedPlace(rect.left), saturatedPlace(rect.top), current.width(),
+                 current.height());
     if (frameTop <= 0) {
         // Not framed yet: the frame that will come has to fit too.
         wanted.setSize(current.size().grownBy(AssumedFrame));

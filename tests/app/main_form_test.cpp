@@ -5,6 +5,7 @@
 #include "error_box.h"
 #include "main_form.h"
 
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QMessageBox>
@@ -118,6 +119,8 @@ private slots:
     void showEventErrorReportedBeforeWindowComesUp();
     void showEventOnEachShowCentringOnce();
     void restoredPositionIsNotCentred();
+    void storedPlaceAnywhereInTheIntegerRange_data();
+    void storedPlaceAnywhereInTheIntegerRange();
     void closeRequestRunsCloseQueryThenEnds();
     void closeQueryErrorStillCloses();
     void exitEndsWithoutCloseQuery();
@@ -633,6 +636,37 @@ void MainFormTest::restoredPositionIsNotCentred() {
     m_form->setFormEventHandler(&events);
     showForm();
     QCOMPARE(m_form->pos(), QPoint(40, 50));
+}
+
+// A settings file may hold any 32-bit place; through the real store and placement, one far out
+// comes into view on the screen with no overflow on the way, an ordinary one is kept.
+void MainFormTest::storedPlaceAnywhereInTheIntegerRange_data() {
+    QTest::addColumn<QString>("normPos");
+    QTest::addColumn<bool>("onScreen"); // where it is stored already
+    QTest::newRow("ordinary") << "100,200,0,0" << true;
+    QTest::newRow("near the largest") << "2147483600,0,2147483647,200" << false;
+    QTest::newRow("largest") << "2147483647,2147483647,0,0" << false;
+    QTest::newRow("smallest") << "-2147483648,-2147483648,0,0" << false;
+    QTest::newRow("past 16 bits") << "40000,-40000,0,0" << false;
+}
+
+void MainFormTest::storedPlaceAnywhereInTheIntegerRange() {
+    QFETCH(QString, normPos);
+    QFETCH(bool, onScreen);
+    QFile file(m_folder->filePath("Dorvan.ini"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(("[MainFrm]\r\nNormPos=" + normPos + "\r\n").toLatin1());
+    file.close();
+    showForm();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint place = m_form->frameGeometry().topLeft();
+    if (onScreen) {
+        const QStringList words = normPos.split(',');
+        QCOMPARE(place, QPoint(words[0].toInt(), words[1].toInt()));
+    } else {
+        QVERIFY2(area.contains(place),
+                 qPrintable(QStringLiteral("at %1,%2").arg(place.x()).arg(place.y())));
+    }
 }
 
 void MainFormTest::closeRequestRunsCloseQueryThenEnds() {

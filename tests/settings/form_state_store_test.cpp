@@ -440,6 +440,21 @@ TEST(SaveTest, RestoreBetweenClearsTheSavedFlag) {
     EXPECT_NE(folder.read().find("VatRateEdit_Text=20.00\r\n"), std::string::npos);
 }
 
+// The nine values go to the file together: a save that fails part way writes none of them.
+TEST(SaveTest, SaveThatFailsWritesNothing) {
+    StoreFolder folder;
+    folder.write(firstRunFile);
+    StoreRun run(folder);
+    run.store.formShow();
+    run.window.visible = true;
+    run.window.placement.normalPosition = {40, 50, 217, 243};
+    run.window.texts.at("VatRateEdit").erase("Text"); // the last value cannot be read
+    run.store.formCloseQuery();
+    EXPECT_EQ(run.reports.size(), 1u);
+    EXPECT_FALSE(run.store.saved());
+    EXPECT_EQ(folder.read(), firstRunFile);
+}
+
 TEST(SaveTest, FailedSaveIsReportedAndTriedAgainAtDestruction) {
     StoreFolder folder;
     StoreRun run(folder);
