@@ -1,6 +1,7 @@
 #include "main_form.h"
 
 #include "error_box.h"
+#include "font_family.h"
 #include "form_state_store.h"
 #include "qt_form_window.h"
 #include "settings_file.h"
@@ -24,7 +25,7 @@ namespace dorvane {
 namespace {
 
 const QString WindowTitle = QStringLiteral("Dorvane");
-// Not installed on Linux: asking for it lets fontconfig fall back to its sans-serif face.
+// Seldom installed on Linux; fontconfig then puts its sans-serif face in its place.
 const QString DesignFontFamily = QStringLiteral("MS Sans Serif");
 constexpr int DesignFontPoints = 8;
 const QString MakerNotice = QStringLiteral("\u00A9 Dorvane developers");
@@ -71,7 +72,9 @@ TMainForm::TMainForm(RegionalSettings settings, std::filesystem::path settingsFo
 }
 
 QFont TMainForm::designFont() {
-    QFont font(DesignFontFamily);
+    // Looked up once: the installed fonts do not change while the program runs.
+    static const QString family = installedFontFamily(DesignFontFamily);
+    QFont font(family);
     font.setPointSize(DesignFontPoints);
     font.setStyleHint(QFont::SansSerif);
     return font;
