@@ -1,5 +1,6 @@
 #include "main_form.h"
 
+#include "application_title.h"
 #include "error_box.h"
 #include "font_family.h"
 #include "form_state_store.h"
@@ -24,7 +25,6 @@ namespace dorvane {
 
 namespace {
 
-const QString WindowTitle = QStringLiteral("Dorvane");
 // Seldom installed on Linux; fontconfig then puts its sans-serif face in its place.
 const QString DesignFontFamily = QStringLiteral("MS Sans Serif");
 constexpr int DesignFontPoints = 8;
@@ -62,7 +62,7 @@ TMainForm::TMainForm(RegionalSettings settings, std::filesystem::path settingsFo
     : QWidget(parent, MainWindowFlags)
     , m_settings(std::move(settings))
     , m_settingsFolder(std::move(settingsFolder)) {
-    setWindowTitle(WindowTitle);
+    setWindowTitle(applicationTitle());
     setFont(designFont());
     createControls();
     layOutControls();
