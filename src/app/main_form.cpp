@@ -4,6 +4,7 @@
 #include "error_box.h"
 #include "font_family.h"
 #include "form_state_store.h"
+#include "main_form_accessible.h"
 #include "qt_form_window.h"
 #include "settings_file.h"
 #include "vat_calculation.h"
@@ -62,6 +63,7 @@ TMainForm::TMainForm(RegionalSettings settings, std::filesystem::path settingsFo
     : QWidget(parent, MainWindowFlags)
     , m_settings(std::move(settings))
     , m_settingsFolder(std::move(settingsFolder)) {
+    installMainFormAccessibility();
     setWindowTitle(applicationTitle());
     setFont(designFont());
     createControls();
