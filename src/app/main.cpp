@@ -1,10 +1,12 @@
 #include "dorvane_application.h"
 #include "main_form.h"
 #include "regional_settings.h"
+#include "session_bus.h"
 #include "settings_location.h"
 #include "window_icon.h"
 
 int main(int argc, char* argv[]) {
+    dorvane::keepSessionBusFromAutolaunching();
     dorvane::DorvaneApplication application(argc, argv);
     application.setWindowIcon(dorvane::windowIcon());
     application.setFont(dorvane::TMainForm::designFont());

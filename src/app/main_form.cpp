@@ -2,6 +2,7 @@
 
 #include "application_title.h"
 #include "error_box.h"
+#include "font_family.h"
 #include "form_state_store.h"
 #include "main_form_accessible.h"
 #include "qt_form_window.h"
@@ -25,7 +26,7 @@ namespace dorvane {
 
 namespace {
 
-// Not installed on Linux: asking for it lets fontconfig fall back to its sans-serif face.
+// Seldom installed on Linux; fontconfig then puts its sans-serif face in its place.
 const QString DesignFontFamily = QStringLiteral("MS Sans Serif");
 constexpr int DesignFontPoints = 8;
 const QString MakerNotice = QStringLiteral("\u00A9 Dorvane developers");
@@ -72,7 +73,9 @@ TMainForm::TMainForm(RegionalSettings regional, SettingsLocation settings, QWidg
 }
 
 QFont TMainForm::designFont() {
-    QFont font(DesignFontFamily);
+    // Looked up once: the installed fonts do not change while the program runs.
+    static const QString family = installedFontFamily(DesignFontFamily);
+    QFont font(family);
     font.setPointSize(DesignFontPoints);
     font.setStyleHint(QFont::SansSerif);
     return font;

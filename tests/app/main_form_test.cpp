@@ -3,9 +3,12 @@
 #include "close_signals.h"
 #include "dorvane_application.h"
 #include "error_box.h"
+#include "font_family.h"
 #include "main_form.h"
 
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QMessageBox>
@@ -98,6 +101,8 @@ private slots:
     void geometry_data();
     void geometry();
     void windowSettings();
+    void fontIsTheInstalledFaceOfTheDesignFamily_data();
+    void fontIsTheInstalledFaceOfTheDesignFamily();
     void centredOnFirstShowOnly();
     void tabOrderRoundTrip();
     void firstFocusOnCalculate();
@@ -274,6 +279,35 @@ void MainFormTest::geometry() {
     QCOMPARE(widget->geometry(), expected);
 }
 
+// The window asks for the face that fontconfig's fallback for the design family lands on, by its
+// installed name, so that Qt takes it without a fallback search of its own.
+void MainFormTest::fontIsTheInstalledFaceOfTheDesignFamily_data() {
+    QTest::addColumn<QString>("family");
+    QTest::newRow("design family") << QStringLiteral("MS Sans Serif");
+    QTest::newRow("generic sans-serif") << QStringLiteral("sans-serif");
+    QTest::newRow("unknown family") << QStringLiteral("No Such Family 4711");
+}
+
+void MainFormTest::fontIsTheInstalledFaceOfTheDesignFamily() {
+    QFETCH(QString, family);
+    const QString installed = installedFontFamily(family);
+    // Qt takes it as it is: an uninstalled name, or one of Qt's own generic names, would come
+    // back as the family of another face.
+    QCOMPARE(QFontInfo(QFont(installed)).family(), installed);
+    // The same face as Qt's own fallback for the name as asked.
+    QFont asked(family);
+    asked.setStyleHint(QFont::SansSerif);
+    QCOMPARE(installed, QFontInfo(asked).family());
+    // An installed family stands for itself.
+    QCOMPARE(installedFontFamily(installed), installed);
+
+    if (family == QStringLiteral("MS Sans Serif")) {
+        const QFont windowFont = m_form->font();
+        QCOMPARE(windowFont.family(), installed);
+        QCOMPARE(QFontInfo(windowFont).family(), installed);
+    }
+}
+
 void MainFormTest::windowSettings() {
     TMainForm& form = *m_form;
     QCOMPARE(form.windowTitle(), QStringLiteral("Dorvane"));
@@ -286,7 +320,6 @@ void MainFormTest::windowSettings() {
     QCOMPARE(form.pos(), QPoint(329, 258));           // designed place while hidden
     QCOMPARE(form.position(), FormPosition::ScreenCenter);
     QCOMPARE(QFontInfo(form.font()).pointSize(), 8);
-    QCOMPARE(form.font().family(), QStringLiteral("MS Sans Serif"));
 
     QCOMPARE(form.Panel1->frameShape(), QFrame::Box);
     QCOMPARE(form.Panel1->frameShadow(), QFrame::Sunken);
