@@ -173,6 +173,17 @@ void FormStateStore::storePositionText(std::string_view key, const std::string& 
 
 void FormStateStore::SaveState() {
     m_storage.WriteInt(propertyPath("FormVersion"), Version);
+    if (m_window.PlacementAvailable()) {
+        savePlacement();
+    }
+    for (const StoredProperty& prop : m_storedProps) {
+        m_storage.WriteText(propertyPath(prop.key()),
+                            m_window.GetTextProperty(prop.component, prop.property));
+    }
+    m_saved = true;
+}
+
+void FormStateStore::savePlacement() {
     WindowPlacement placement = m_window.GetWindowPlacement();
     if (m_window.IsMainWindow() && m_window.IsApplicationMinimized()) {
         placement.showCmd = show_code::ShowMinimized;
@@ -185,11 +196,6 @@ void FormStateStore::SaveState() {
     const WindowRect& normal = placement.normalPosition;
     storePositionText("NormPos",
                       positionText(normal.left, normal.top, normal.right, normal.bottom));
-    for (const StoredProperty& prop : m_storedProps) {
-        m_storage.WriteText(propertyPath(prop.key()),
-                            m_window.GetTextProperty(prop.component, prop.property));
-    }
-    m_saved = true;
 }
 
 // The placement as read for applying it again: a hidden window must stay hidden.
@@ -269,10 +275,18 @@ void FormStateStore::restoreStoredProperties() {
 
 void FormStateStore::RestoreState() {
     m_saved = false;
+    // Without a placement to read or set, the window goes where the window system puts it,
+    // normal, and the stored placement waits for a start where it can be used.
+    const bool placementAvailable = m_window.PlacementAvailable();
     if (m_storage.ReadInt(propertyPath("FormVersion"), 0) >= Version) {
-        restorePosition();
-        restoreShowState();
+        if (placementAvailable) {
+            restorePosition();
+            restoreShowState();
+        }
         restoreStoredProperties();
+    }
+    if (!placementAvailable) {
+        return;
     }
     // A maximised window's frame lies just outside the screen.
     WindowPlacement placement = placementToApply();

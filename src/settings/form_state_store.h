@@ -33,6 +33,8 @@ public:
     void RestoreState();
     // Writes the remembered values. Throws std::runtime_error from the storage when a write
     // fails; the values after it are not written and the saved flag stays clear.
+    // Where the window's placement is not available (FormWindow::PlacementAvailable), both
+    // leave the window's place and state and every placement value in the file alone.
     void SaveState();
 
     // Whether a save has completed since the last restore.
@@ -59,6 +61,7 @@ private:
     void restorePosition();
     void restoreShowState();
     void restoreStoredProperties();
+    void savePlacement();
     std::string placementPath(std::string_view key) const;
     std::string propertyPath(std::string_view key) const;
     std::string screenTag() const;
