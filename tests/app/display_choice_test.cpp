@@ -46,7 +46,7 @@ const DisplayCase displayCases[] = {
      "dorvane: cannot start on the platform \"offscreen\" set in QT_QPA_PLATFORM"},
 };
 
-class DisplayChoiceTest : public testing::TestWithParam<DisplayCase> {};
+class DisplayChoiceTest : public ::testing::TestWithParam<DisplayCase> {};
 
 TEST_P(DisplayChoiceTest, ChoosesThePlatformAndTheLines) {
     const DisplayCase& c = GetParam();
@@ -56,7 +56,7 @@ TEST_P(DisplayChoiceTest, ChoosesThePlatformAndTheLines) {
     EXPECT_EQ(choice.failureLine, c.failureLine);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DisplayChoiceTest, testing::ValuesIn(displayCases),
+INSTANTIATE_TEST_SUITE_P(Cases, DisplayChoiceTest, ::testing::ValuesIn(displayCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
 // Set but empty is what a shell's "DISPLAY= dorvane" gives: no X server to try.

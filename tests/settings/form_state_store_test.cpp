@@ -493,12 +493,12 @@ const UnplacedCase unplacedCases[] = {
     {"NoFile", std::nullopt, mainFrm({"FormVersion=0", "VatRateEdit_Text=7.50"})},
 };
 
-class UnplacedTest : public testing::TestWithParam<UnplacedCase> {
+class UnplacedTest : public ::testing::TestWithParam<UnplacedCase> {
 protected:
     // Shown, the rate changed, and left by `leave` while the toolkit reports the place a
     // Wayland client sees of itself.
     std::string run(bool placementAvailable, void (FormStateStore::*leave)()) {
-        TempFolder folder;
+        StoreFolder folder;
         if (GetParam().before) {
             folder.write(*GetParam().before);
         }
@@ -532,7 +532,7 @@ TEST_P(UnplacedTest, LeavesThePlacementAsStored) {
               std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UnplacedTest, testing::ValuesIn(unplacedCases),
+INSTANTIATE_TEST_SUITE_P(Cases, UnplacedTest, ::testing::ValuesIn(unplacedCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
 struct StoredPropCase {
