@@ -25,9 +25,12 @@
 #   The EXIT trap kills everything started here (program, window manager, Xvfb, clipboard helpers) and
 #   removes $E2E_TMP, also when a script fails half-way. E2E_KEEP=1 keeps $E2E_TMP for a look.
 #   e2e_at_exit COMMAND...          runs COMMAND in that trap too (before the removal).
+#   e2e_kill_at_exit PID...         the trap ends these background processes too, with the
+#                                   others and before waiting for them (a display server, say).
 #   openbox runs with bindings of its own: Alt+drag moves, Alt+F4 and the close box close, and
 #   no click into a window is grabbed (so clicks and keys arrive in the order they were made).
-#   xfwm4 runs with its stock settings (Alt+drag moves, Alt+F4 closes), its compositor off.
+#   xfwm4 runs with its stock settings (Alt+drag moves, Alt+F4 closes), its compositor off,
+#   except that a click into the focused window is not grabbed either.
 #   e2e_wait_until SECONDS WHAT COMMAND...  waits until COMMAND succeeds (checked every 50 ms),
 #                                   fatal after SECONDS; for states X sends no event about.
 #
@@ -124,15 +127,20 @@ declare -A E2E_CONTROLS=(
 
 E2E_AT_EXIT=()
 e2e_at_exit() { E2E_AT_EXIT+=("$(printf '%q ' "$@")"); }
+E2E_KILL_AT_EXIT=()
+e2e_kill_at_exit() { E2E_KILL_AT_EXIT+=("$@"); }
 
 _e2e_cleanup() {
-    local status=$? hook
+    local status=$? hook pid
     [[ -n "$E2E_PID" ]] && kill "$E2E_PID" 2>/dev/null
     [[ -n "$E2E_WM_PID" ]] && kill "$E2E_WM_PID" 2>/dev/null
     # xfconfd, started by the bus for xfwm4, ends when the bus goes.
     [[ -n "$E2E_BUS_PID" ]] && kill "$E2E_BUS_PID" 2>/dev/null
     # Clipboard helpers die with the X server they are connected to.
     [[ -n "$E2E_XVFB_PID" ]] && kill "$E2E_XVFB_PID" 2>/dev/null
+    for pid in "${E2E_KILL_AT_EXIT[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
     wait 2>/dev/null
     for hook in "${E2E_AT_EXIT[@]}"; do
         eval "$hook" || true
@@ -248,7 +256,23 @@ _e2e_wm_named() { # name
     [[ -n "$check" ]] && xprop -id "$check" _NET_WM_NAME 2>/dev/null | grep -qi "\"$1\""
 }
 
+# xfwm4's stock settings but one: a click into the focused window is not grabbed to raise it,
+# so that keys pressed right after it cannot overtake it (as with openbox above).
+_e2e_xfwm4_config() {
+    cat <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfwm4" version="1.0">
+  <property name="general" type="empty">
+    <property name="raise_on_click" type="bool" value="false"/>
+  </property>
+</channel>
+XML
+}
+
 _e2e_start_xfwm4() {
+    local channels=$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml
+    mkdir -p "$channels"
+    _e2e_xfwm4_config >"$channels/xfwm4.xml"
     # xfwm4 reads its settings through xfconfd, which it reaches over a session bus: a private
     # one, for xfwm4 alone (the program gets none, as under openbox), ended with the session.
     local bus_fifo=$E2E_TMP/bus-ready bus

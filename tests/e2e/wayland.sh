@@ -22,7 +22,7 @@ weston --backend=headless-backend.so --use-pixman --width=$SCREEN_W --height=$SC
     --socket="$socket" --idle-time=0 --xwayland --debug --log="$E2E_TMP/weston.log" \
     >"$E2E_TMP/weston.out" 2>&1 &
 weston_pid=$!
-e2e_at_exit kill "$weston_pid"
+e2e_kill_at_exit "$weston_pid"
 # weston takes the first free X display number for XWayland and names it in its log.
 x_display_named() { grep -q 'xserver listening on display :' "$E2E_TMP/weston.log" 2>/dev/null; }
 e2e_wait_until 20 "weston and its X display" x_display_named
