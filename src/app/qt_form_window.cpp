@@ -91,8 +91,12 @@ QRect pulledIntoView(const QRect& frame, int titleHeight, const QList<QRect>& sc
 }
 
 QtFormWindow::QtFormWindow(TMainForm& form)
-    : m_form(form) {
+    : m_form(form)
+    , m_placementAvailable(!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
     m_form.installEventFilter(this);
+    if (!m_placementAvailable)
+        qWarning("dorvane: the window's place is left to the Wayland compositor: it is neither "
+                 "restored nor saved");
 }
 
 namespace {

@@ -156,6 +156,18 @@ void FormStateStore::storePositionText(SettingsChanges& changes, std::string_vie
 void FormStateStore::SaveState() {
     SettingsChanges changes;
     changes.WriteInt(propertyPath("FormVersion"), Version);
+    if (m_window.PlacementAvailable()) {
+        savePlacement(changes);
+    }
+    for (const StoredProperty& prop : m_storedProps) {
+        changes.WriteText(propertyPath(prop.key()),
+                          m_window.GetTextProperty(prop.component, prop.property));
+    }
+    m_storage.Write(changes);
+    m_saved = true;
+}
+
+void FormStateStore::savePlacement(SettingsChanges& changes) const {
     WindowPlacement placement = m_window.GetWindowPlacement();
     if (m_window.IsMainWindow() && m_window.IsApplicationMinimized()) {
         placement.showCmd = show_code::ShowMinimized;
@@ -169,12 +181,6 @@ void FormStateStore::SaveState() {
     const WindowRect& normal = placement.normalPosition;
     storePositionText(changes, "NormPos",
                       positionText(normal.left, normal.top, normal.right, normal.bottom));
-    for (const StoredProperty& prop : m_storedProps) {
-        changes.WriteText(propertyPath(prop.key()),
-                          m_window.GetTextProperty(prop.component, prop.property));
-    }
-    m_storage.Write(changes);
-    m_saved = true;
 }
 
 // The placement as read for applying it again: a hidden window must stay hidden.
@@ -256,10 +262,18 @@ void FormStateStore::restoreStoredProperties(const SettingsSnapshot& stored) {
 void FormStateStore::RestoreState() {
     m_saved = false;
     const SettingsSnapshot stored = m_storage.ReadSnapshot();
+    // Without a placement to read or set, the window goes where the window system puts it,
+    // normal, and the stored placement waits for a start where it can be used.
+    const bool placementAvailable = m_window.PlacementAvailable();
     if (stored.ReadInt(propertyPath("FormVersion"), 0) >= Version) {
-        restorePosition(stored);
-        restoreShowState(stored);
+        if (placementAvailable) {
+            restorePosition(stored);
+            restoreShowState(stored);
+        }
         restoreStoredProperties(stored);
+    }
+    if (!placementAvailable) {
+        return;
     }
     // A maximised window's frame lies just outside the screen.
     WindowPlacement placement = placementToApply();

@@ -34,6 +34,8 @@ public:
     // Writes the remembered values, all in one change of the file. Throws std::runtime_error
     // from the storage when the write fails; then none of them is written and the saved flag
     // stays clear.
+    // Where the window's placement is not available (FormWindow::PlacementAvailable), both
+    // leave the window's place and state and every placement value in the file alone.
     void SaveState();
 
     // Whether a save has completed since the last restore.
@@ -60,6 +62,7 @@ private:
     void restorePosition(const SettingsSnapshot& stored);
     void restoreShowState(const SettingsSnapshot& stored);
     void restoreStoredProperties(const SettingsSnapshot& stored);
+    void savePlacement(SettingsChanges& changes) const;
     std::string placementPath(std::string_view key) const;
     std::string propertyPath(std::string_view key) const;
     std::string screenTag() const;
