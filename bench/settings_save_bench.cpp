@@ -38,7 +38,7 @@ struct Value {
     const char* text;
 };
 
-constexpr Value WindowState[] = {
+constexpr Value kWindowState[] = {
     {"MainFrm\\FormVersion", "0"},
     {"MainFrm\\\\ShowCmd", "1"},
     {"MainFrm\\\\Flags", "0"},
@@ -54,15 +54,15 @@ constexpr Value WindowState[] = {
 // more. The close no longer rewrites a copy that is what it last wrote, so its rewrite is made
 // here as one more single write, which costs the same replacement and a read of the small file.
 void exitBefore(dorvane::SettingsFile& settings) {
-    for (const Value& value : WindowState)
+    for (const Value& value : kWindowState)
         settings.WriteText(value.path, value.text);
-    settings.WriteText(WindowState[8].path, WindowState[8].text);
+    settings.WriteText(kWindowState[8].path, kWindowState[8].text);
     settings.Close();
 }
 
 void exitAfter(dorvane::SettingsFile& settings) {
     dorvane::SettingsChanges changes;
-    for (const Value& value : WindowState)
+    for (const Value& value : kWindowState)
         changes.WriteText(value.path, value.text);
     settings.Write(changes);
     settings.Close();

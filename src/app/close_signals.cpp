@@ -13,7 +13,7 @@ namespace dorvane {
 
 namespace {
 
-constexpr std::array HandledSignals{SIGTERM, SIGINT, SIGHUP};
+constexpr std::array kHandledSignals{SIGTERM, SIGINT, SIGHUP};
 
 // Read and write ends of the self-pipe; only touched by the handler through the write end.
 int g_pipe[2] = {-1, -1};
@@ -44,7 +44,7 @@ CloseSignals::CloseSignals(QObject* parent)
     }
     m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &CloseSignals::drainPipe);
-    for (int signal : HandledSignals)
+    for (int signal : kHandledSignals)
         setHandler(signal, onCloseSignal);
 }
 
@@ -53,7 +53,7 @@ CloseSignals::~CloseSignals() {
         return;
     // The program is ending: a signal from here on has nothing left to close, and its default
     // action would end the process with a failure status after the state has been saved.
-    for (int signal : HandledSignals)
+    for (int signal : kHandledSignals)
         setHandler(signal, SIG_IGN);
     delete m_notifier;
     ::close(g_pipe[0]);

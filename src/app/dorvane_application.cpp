@@ -10,14 +10,14 @@
 namespace dorvane {
 
 namespace {
-const QString ApplicationVersion = QStringLiteral("1.0.1");
+const QString kApplicationVersion = QStringLiteral("1.0.1");
 } // namespace
 
 DorvaneApplication::DorvaneApplication(int& argc, char** argv)
     : QApplication(argc, argv) {
     setApplicationName(applicationTitle());
     setApplicationDisplayName(applicationTitle());
-    setApplicationVersion(ApplicationVersion);
+    setApplicationVersion(kApplicationVersion);
     // Ties the window to the installed desktop entry (taskbar icon and name).
     setDesktopFileName(QStringLiteral("org.dorvane.Dorvane"));
     // The window decides when the program ends ("Exit" or an accepted close request), not Qt's

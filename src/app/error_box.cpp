@@ -10,7 +10,7 @@
 namespace dorvane {
 
 namespace {
-const QString UnknownErrorMessage = QStringLiteral("Unexpected error");
+const QString kUnknownErrorMessage = QStringLiteral("Unexpected error");
 } // namespace
 
 QString errorBoxText(const QString& message) {
@@ -35,7 +35,7 @@ QString currentExceptionMessage() {
     } catch (const std::exception& error) {
         return QString::fromUtf8(error.what());
     } catch (...) {
-        return UnknownErrorMessage;
+        return kUnknownErrorMessage;
     }
 }
 

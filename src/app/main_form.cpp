@@ -27,15 +27,15 @@ namespace dorvane {
 namespace {
 
 // Seldom installed on Linux; fontconfig then puts its sans-serif face in its place.
-const QString DesignFontFamily = QStringLiteral("MS Sans Serif");
-constexpr int DesignFontPoints = 8;
-const QString MakerNotice = QStringLiteral("\u00A9 Dorvane developers");
+const QString kDesignFontFamily = QStringLiteral("MS Sans Serif");
+constexpr int kDesignFontPoints = 8;
+const QString kMakerNotice = QStringLiteral("\u00A9 Dorvane developers");
 
 // A fixed dialog frame with a close box and a system menu, no minimise or maximise box. Kept a
 // normal top-level window (not Qt::Dialog) so that it has its own taskbar entry.
-constexpr Qt::WindowFlags MainWindowFlags = Qt::Window | Qt::CustomizeWindowHint |
-                                            Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                            Qt::WindowCloseButtonHint;
+constexpr Qt::WindowFlags kMainWindowFlags = Qt::Window | Qt::CustomizeWindowHint |
+                                             Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                             Qt::WindowCloseButtonHint;
 
 struct DesignRect {
     int left;
@@ -44,12 +44,12 @@ struct DesignRect {
     int height;
 };
 
-constexpr DesignRect VatRateEditRect{64, 8, 41, 21};
-constexpr DesignRect GrossEditRect{64, 32, 97, 21};
-constexpr DesignRect VATEditRect{64, 56, 97, 21};
-constexpr DesignRect NettEditRect{64, 80, 97, 21};
-constexpr DesignRect Button1Rect{8, 112, 73, 25};
-constexpr DesignRect ExitBtnRect{88, 112, 73, 25};
+constexpr DesignRect kVatRateEditRect{64, 8, 41, 21};
+constexpr DesignRect kGrossEditRect{64, 32, 97, 21};
+constexpr DesignRect kVATEditRect{64, 56, 97, 21};
+constexpr DesignRect kNettEditRect{64, 80, 97, 21};
+constexpr DesignRect kButton1Rect{8, 112, 73, 25};
+constexpr DesignRect kExitBtnRect{88, 112, 73, 25};
 
 bool isEnterKey(const QKeyEvent& key) {
     const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
@@ -59,7 +59,7 @@ bool isEnterKey(const QKeyEvent& key) {
 } // namespace
 
 TMainForm::TMainForm(RegionalSettings regional, SettingsLocation settings, QWidget* parent)
-    : QWidget(parent, MainWindowFlags)
+    : QWidget(parent, kMainWindowFlags)
     , m_settings(std::move(regional))
     , m_settingsLocation(std::move(settings)) {
     installMainFormAccessibility();
@@ -67,16 +67,16 @@ TMainForm::TMainForm(RegionalSettings regional, SettingsLocation settings, QWidg
     setFont(designFont());
     createControls();
     layOutControls();
-    move(DesignLeft, DesignTop);
+    move(kDesignLeft, kDesignTop);
     Button1->setFocus();
     createStorage();
 }
 
 QFont TMainForm::designFont() {
     // Looked up once: the installed fonts do not change while the program runs.
-    static const QString family = installedFontFamily(DesignFontFamily);
+    static const QString family = installedFontFamily(kDesignFontFamily);
     QFont font(family);
-    font.setPointSize(DesignFontPoints);
+    font.setPointSize(kDesignFontPoints);
     font.setStyleHint(QFont::SansSerif);
     return font;
 }
@@ -127,7 +127,7 @@ void TMainForm::createControls() {
     Label3 = createLabel(QStringLiteral("%:"));
     Label4 = createLabel(QStringLiteral("VAT:"));
     Label5 = createLabel(QStringLiteral("Excl VAT :"));
-    Label6 = new QLabel(MakerNotice, Panel1);
+    Label6 = new QLabel(kMakerNotice, Panel1);
     Label6->setTextFormat(Qt::PlainText);
 
     Button1 = new QPushButton(QStringLiteral("Calculate"), Panel1);
@@ -188,26 +188,26 @@ NumericEdit* TMainForm::createField(NumericEdit::DisplayFormat format,
 
 int TMainForm::scaled(int designPixels) const {
     // Rounded to nearest, as the layout was drawn for a 13-pixel text height.
-    return (designPixels * m_textHeight + DesignTextHeight / 2) / DesignTextHeight;
+    return (designPixels * m_textHeight + kDesignTextHeight / 2) / kDesignTextHeight;
 }
 
 void TMainForm::layOutControls() {
     const QFontMetrics metrics(font());
     m_textHeight = std::max(1, metrics.height());
 
-    setFixedSize(scaled(DesignClientWidth), scaled(DesignClientHeight));
+    setFixedSize(scaled(kDesignClientWidth), scaled(kDesignClientHeight));
     Panel1->setGeometry(0, 0, width(), height());
 
     const auto place = [this](QWidget* widget, const DesignRect& rect) {
         widget->setGeometry(scaled(rect.left), scaled(rect.top), scaled(rect.width),
                             scaled(rect.height));
     };
-    place(VatRateEdit, VatRateEditRect);
-    place(GrossEdit, GrossEditRect);
-    place(VATEdit, VATEditRect);
-    place(NettEdit, NettEditRect);
-    place(Button1, Button1Rect);
-    place(ExitBtn, ExitBtnRect);
+    place(VatRateEdit, kVatRateEditRect);
+    place(GrossEdit, kGrossEditRect);
+    place(VATEdit, kVATEditRect);
+    place(NettEdit, kNettEditRect);
+    place(Button1, kButton1Rect);
+    place(ExitBtn, kExitBtnRect);
 
     // Labels take the size of their text in the font in use.
     const auto placeLabel = [this](QLabel* label, int left, int top) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "form_events.h"
+#include "form_window.h"
 #include "numeric_edit.h"
 #include "regional_settings.h"
 #include "settings_location.h"
@@ -24,7 +25,7 @@ class SettingsFile;
 
 // Who places the window when it is first shown: only ScreenCenter moves it (then becomes
 // Designed); the form state store switches it off when it has restored a position.
-enum class FormPosition { Designed, Default, DefaultSizeOnly, ScreenCenter };
+using FormPosition = FormWindow::Position;
 
 // How the program was asked to show itself at start. Linux launchers give no such request, so
 // the program starts Normal; the others are kept for tests and future launchers.
@@ -70,11 +71,11 @@ public:
     static QFont designFont();
 
     // Design geometry, in pixels at a text height of 13 (96 pixels per inch).
-    static constexpr int DesignTextHeight = 13;
-    static constexpr int DesignClientWidth = 171;
-    static constexpr int DesignClientHeight = 164;
-    static constexpr int DesignLeft = 329;
-    static constexpr int DesignTop = 258;
+    static constexpr int kDesignTextHeight = 13;
+    static constexpr int kDesignClientWidth = 171;
+    static constexpr int kDesignClientHeight = 164;
+    static constexpr int kDesignLeft = 329;
+    static constexpr int kDesignTop = 258;
 
     // The window's members; the widgets are children of the window and go with it. They are
     // created Panel1, Label1 to Label6, Button1, the four fields, ExitBtn.
@@ -124,7 +125,7 @@ private:
     SettingsLocation m_settingsLocation;
     FormEventHandler* m_formEvents = nullptr;
     FormPosition m_position = FormPosition::ScreenCenter;
-    int m_textHeight = DesignTextHeight;
+    int m_textHeight = kDesignTextHeight;
     bool m_showSequencePending = false;
     std::unique_ptr<QtFormWindow> m_formWindow;
     std::unique_ptr<FormStoreEvents> m_storeEvents;

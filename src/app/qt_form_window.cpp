@@ -16,7 +16,7 @@ namespace dorvane {
 
 namespace {
 
-const std::string TextProperty = "Text";
+const std::string kTextProperty = "Text";
 
 // Before the window manager has framed the window its frame is unknown; these are on the large
 // side of what common themes draw, so that a window pulled into view is not left short of it.
@@ -26,10 +26,10 @@ constexpr QMargins AssumedFrame(4, 24, 4, 4);
 // carries 16). A stored place is saturated into this range before any rectangle is built from
 // it, so that no edge of it can overflow; the range still lies outside every screen, so such a
 // window is pulled into view like any other lost one.
-constexpr int FarthestPlace = 1 << 24;
+constexpr int kFarthestPlace = 1 << 24;
 
 int saturatedPlace(std::int32_t coordinate) {
-    return std::clamp(coordinate, -FarthestPlace, FarthestPlace);
+    return std::clamp(coordinate, -kFarthestPlace, kFarthestPlace);
 }
 
 QScreen* primaryScreen() { return QGuiApplication::primaryScreen(); }
@@ -235,36 +235,9 @@ std::int32_t QtFormWindow::Top() const { return m_form.frameGeometry().top(); }
 std::int32_t QtFormWindow::Width() const { return m_form.frameGeometry().width(); }
 std::int32_t QtFormWindow::Height() const { return m_form.frameGeometry().height(); }
 
-FormWindow::Position QtFormWindow::GetPosition() const {
-    switch (m_form.position()) {
-    case FormPosition::Designed:
-        return Position::Designed;
-    case FormPosition::Default:
-        return Position::Default;
-    case FormPosition::DefaultSizeOnly:
-        return Position::DefaultSizeOnly;
-    case FormPosition::ScreenCenter:
-        return Position::ScreenCenter;
-    }
-    return Position::Designed;
-}
+FormWindow::Position QtFormWindow::GetPosition() const { return m_form.position(); }
 
-void QtFormWindow::SetPosition(Position position) {
-    switch (position) {
-    case Position::Designed:
-        m_form.setPosition(FormPosition::Designed);
-        break;
-    case Position::Default:
-        m_form.setPosition(FormPosition::Default);
-        break;
-    case Position::DefaultSizeOnly:
-        m_form.setPosition(FormPosition::DefaultSizeOnly);
-        break;
-    case Position::ScreenCenter:
-        m_form.setPosition(FormPosition::ScreenCenter);
-        break;
-    }
-}
+void QtFormWindow::SetPosition(Position position) { m_form.setPosition(position); }
 
 FormWindow::State QtFormWindow::GetWindowState() const {
     if (m_form.windowState() & Qt::WindowMinimized)
@@ -302,7 +275,7 @@ std::vector<std::string> QtFormWindow::ComponentNames() const {
 std::vector<std::string> QtFormWindow::TextPropertyNames(const std::string& component) const {
     if (!fieldNamed(component))
         return {};
-    return {TextProperty};
+    return {kTextProperty};
 }
 
 NumericEdit* QtFormWindow::fieldNamed(const std::string& name) const {
@@ -312,7 +285,7 @@ NumericEdit* QtFormWindow::fieldNamed(const std::string& name) const {
 std::string QtFormWindow::GetTextProperty(const std::string& component,
                                           const std::string& property) const {
     NumericEdit* field = fieldNamed(component);
-    if (!field || property != TextProperty)
+    if (!field || property != kTextProperty)
         throw std::invalid_argument("No property " + component + "." + property);
     return field->text().toLocal8Bit().toStdString();
 }
@@ -320,7 +293,7 @@ std::string QtFormWindow::GetTextProperty(const std::string& component,
 void QtFormWindow::SetTextProperty(const std::string& component, const std::string& property,
                                    const std::string& text) {
     NumericEdit* field = fieldNamed(component);
-    if (!field || property != TextProperty)
+    if (!field || property != kTextProperty)
         throw std::invalid_argument("No property " + component + "." + property);
     field->setFieldText(QString::fromLocal8Bit(text));
 }

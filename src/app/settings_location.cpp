@@ -10,7 +10,7 @@ namespace dorvane {
 
 namespace {
 
-constexpr int maxProbeAttempts = 100;
+constexpr int kMaxProbeAttempts = 100;
 const std::filesystem::path perUserFolderName = "dorvane";
 
 std::optional<std::string> environmentValue(const char* name) {
@@ -55,7 +55,7 @@ UserFolders userFoldersFromEnvironment() {
 
 bool folderAcceptsNewFile(const std::filesystem::path& folder) {
     const std::string prefix = ".dorvane-probe." + std::to_string(::getpid()) + ".";
-    for (int attempt = 0; attempt < maxProbeAttempts; ++attempt) {
+    for (int attempt = 0; attempt < kMaxProbeAttempts; ++attempt) {
         const auto probe = folder / (prefix + std::to_string(attempt));
         const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {

@@ -11,9 +11,9 @@ namespace dorvane {
 namespace {
 // Steps between the floor and the full size: fine enough that a text is never more than about
 // 1 % smaller than it could be, coarse enough that a fit lays out at most five sizes.
-constexpr int ScaleSteps = 16;
+constexpr int kScaleSteps = 16;
 // The caret stands one pixel right of the last character when the text fits.
-constexpr int CaretWidth = 1;
+constexpr int kCaretWidth = 1;
 } // namespace
 
 qreal fittingScale(const std::function<qreal(qreal scale)>& widthAt, qreal available, qreal floor) {
@@ -23,8 +23,8 @@ qreal fittingScale(const std::function<qreal(qreal scale)>& widthAt, qreal avail
         return floor;
     // Step `low` is known to fit and step `high` not to; halve the steps between them.
     int low = 0;
-    int high = ScaleSteps;
-    const auto scaleAt = [floor](int step) { return floor + (1 - floor) * step / ScaleSteps; };
+    int high = kScaleSteps;
+    const auto scaleAt = [floor](int step) { return floor + (1 - floor) * step / kScaleSteps; };
     while (high - low > 1) {
         const int middle = (low + high) / 2;
         if (widthAt(scaleAt(middle)) <= available)
@@ -48,7 +48,7 @@ int lineEditTextWidth(const QString& text, const QFont& font) {
     // As a line edit measures: whole pixels, and the font's overhangs rather than the text's.
     const QFontMetrics metrics(font);
     const QFontMetricsF exact(font);
-    return static_cast<int>(std::lround(exact.horizontalAdvance(text))) + CaretWidth +
+    return static_cast<int>(std::lround(exact.horizontalAdvance(text))) + kCaretWidth +
            std::max(0, -metrics.minLeftBearing()) + std::max(0, -metrics.minRightBearing());
 }
 

@@ -10,7 +10,7 @@ namespace dorvane {
 // The smallest share of a field's own font size that its text is shrunk to before it is cut.
 // At the window's 8-point font this is 6.4 points (about 8.5 pixels at 96 dpi): digits stay
 // apart and the decimal separator stays visible; below it, a "1" next to a "’" or a "." blurs.
-inline constexpr qreal MinimumTextScale = 0.8;
+inline constexpr qreal kMinimumTextScale = 0.8;
 
 // The largest scale between `floor` and 1 at which `widthAt(scale)` is at most `available`,
 // searched in sixteenths of the span so that only a few sizes are ever laid out. Returns 1 when
@@ -34,7 +34,7 @@ struct TextFit {
 // largest smaller font down to `floor` times its size, else in that smallest font cut at the end
 // with "…". Counted is the width the text's own glyphs cover (drawnTextWidth).
 TextFit fitText(const QString& text, const QFont& font, qreal available,
-                qreal floor = MinimumTextScale);
+                qreal floor = kMinimumTextScale);
 
 // The width `text` covers when drawn in `font`: from its origin or its leftmost ink, whichever
 // is further left, to its advance or its rightmost ink, whichever is further right.

@@ -17,16 +17,16 @@ namespace dorvane::fileio {
 
 namespace {
 
-constexpr int maxLinkHops = 40;
-constexpr int maxTempAttempts = 100;
-constexpr mode_t newFileMode = 0666; // narrowed by the umask, as any new file
+constexpr int kMaxLinkHops = 40;
+constexpr int kMaxTempAttempts = 100;
+constexpr mode_t kNewFileMode = 0666; // narrowed by the umask, as any new file
 // A replacement starts private and is opened up to the old file's mode before it holds a byte.
-constexpr mode_t privateFileMode = 0600;
-constexpr std::string_view tempSuffix = ".tmp";
+constexpr mode_t kPrivateFileMode = 0600;
+constexpr std::string_view kTempSuffix = ".tmp";
 // Longer than the coarsest time stamps a file system keeps (FAT: 2 s).
-constexpr std::int64_t settledAfterNs = 3'000'000'000;
-constexpr mode_t writeBits = S_IWUSR | S_IWGRP | S_IWOTH;
-constexpr mode_t permissionBits = 07777;
+constexpr std::int64_t kSettledAfterNs = 3'000'000'000;
+constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+constexpr mode_t kPermissionBits = 07777;
 
 // Closes `fd` on every path out of a scope.
 class FileDescriptor {
@@ -109,7 +109,7 @@ int readAllAt(int fd, std::string& out, std::size_t length, off_t offset) {
 // a dangling link gives the path it points to, where a save creates the file.
 int resolveLinks(const std::filesystem::path& file, std::filesystem::path& target) {
     target = file;
-    for (int hop = 0; hop < maxLinkHops; ++hop) {
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
         struct stat st {};
         if (::lstat(target.c_str(), &st) != 0)
             return errno == ENOENT ? 0 : errno;
@@ -154,8 +154,8 @@ int createTempBeside(const std::filesystem::path& target, std::filesystem::path&
     static unsigned counter = 0;
     const auto folder = folderOf(target);
     const std::string prefix = tempPrefix(target) + std::to_string(::getpid()) + ".";
-    for (int attempt = 0; attempt < maxTempAttempts; ++attempt) {
-        temp = folder / (prefix + std::to_string(counter++) + std::string(tempSuffix));
+    for (int attempt = 0; attempt < kMaxTempAttempts; ++attempt) {
+        temp = folder / (prefix + std::to_string(counter++) + std::string(kTempSuffix));
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0) {
             // Without a lock (ENOLCK on some network file systems) the sweep still spares the
@@ -246,8 +246,8 @@ int matchOldFile(FileDescriptor& temp, const struct stat& old) {
         if (::fstat(temp.get(), &now) != 0)
             return errno;
     }
-    if ((now.st_mode & permissionBits) != (old.st_mode & permissionBits) &&
-        ::fchmod(temp.get(), old.st_mode & permissionBits) != 0)
+    if ((now.st_mode & kPermissionBits) != (old.st_mode & kPermissionBits) &&
+        ::fchmod(temp.get(), old.st_mode & kPermissionBits) != 0)
         return errno;
     return 0;
 }
@@ -264,10 +264,10 @@ int fillTemp(FileDescriptor& temp, std::string_view text) {
 
 // Whether `name` is ".<file>.<pid>.<n>.tmp" of a process other than this one that has ended.
 bool isLeftoverOfEndedProcess(std::string_view name, std::string_view prefix) {
-    if (!name.starts_with(prefix) || !name.ends_with(tempSuffix))
+    if (!name.starts_with(prefix) || !name.ends_with(kTempSuffix))
         return false;
     name.remove_prefix(prefix.size());
-    name.remove_suffix(tempSuffix.size());
+    name.remove_suffix(kTempSuffix.size());
     const auto dot = name.find('.');
     if (dot == 0 || dot == std::string_view::npos || dot + 1 == name.size())
         return false;
@@ -320,13 +320,13 @@ int readWholeFile(const std::filesystem::path& file, FileContents& out,
     if (!S_ISREG(st.st_mode))
         return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     out.exists = true;
-    out.readOnly = (st.st_mode & writeBits) == 0;
+    out.readOnly = (st.st_mode & kWriteBits) == 0;
     const auto nanoseconds = [](const timespec& t) {
         return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
     };
     out.identity = {st.st_dev, st.st_ino, st.st_size, nanoseconds(st.st_mtim),
                     nanoseconds(st.st_ctim)};
-    out.settled = std::max(out.identity.modifiedNs, out.identity.changedNs) + settledAfterNs <
+    out.settled = std::max(out.identity.modifiedNs, out.identity.changedNs) + kSettledAfterNs <
                   nanoseconds(now);
     if (unchangedFrom && *unchangedFrom == out.identity) {
         out.unchanged = true;
@@ -369,7 +369,7 @@ int replaceFileContents(const std::filesystem::path& file, std::string_view text
         return errno;
 
     std::filesystem::path tempName;
-    const int fd = createTempBeside(target, tempName, hadOld ? privateFileMode : newFileMode);
+    const int fd = createTempBeside(target, tempName, hadOld ? kPrivateFileMode : kNewFileMode);
     if (fd < 0) {
         if (hadOld && (errno == EACCES || errno == EPERM))
             return writeInPlace(target, text);

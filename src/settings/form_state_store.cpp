@@ -9,7 +9,7 @@
 namespace dorvane {
 namespace {
 
-constexpr std::string_view FormNamePlaceholder = "%FORM_NAME%";
+constexpr std::string_view kFormNamePlaceholder = "%FORM_NAME%";
 
 bool isBlank(char c) { return c == ' '; }
 
@@ -73,9 +73,9 @@ FormStateStore::FormStateStore(SettingsFile& storage, FormWindow& window, std::s
     if (!m_storagePath.empty() && m_storagePath.back() != '\\') {
         m_storagePath += '\\';
     }
-    const std::size_t placeholder = upperAscii(m_storagePath).find(FormNamePlaceholder);
+    const std::size_t placeholder = upperAscii(m_storagePath).find(kFormNamePlaceholder);
     if (placeholder != std::string::npos) {
-        m_storagePath.replace(placeholder, FormNamePlaceholder.size(), m_window.FormName());
+        m_storagePath.replace(placeholder, kFormNamePlaceholder.size(), m_window.FormName());
     }
     for (const std::string& entry : storedProps) {
         if (auto resolved = resolve(entry)) {

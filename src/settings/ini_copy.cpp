@@ -7,10 +7,10 @@ namespace dorvane {
 
 namespace {
 
-constexpr std::string_view lineEnd = "\r\n";
+constexpr std::string_view kLineEnd = "\r\n";
 // Editors that save UTF-8 may put this mark first; read as text it would hide the first header
 // and the next save would drop that whole section.
-constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The key part of a stored line, or nothing for a line without "=".
 std::optional<std::string_view> keyOfLine(std::string_view line) {
@@ -34,8 +34,8 @@ std::ptrdiff_t findLine(const IniSection& section, std::string_view key) {
 
 IniCopy IniCopy::fromText(std::string_view text) {
     IniCopy copy;
-    if (text.starts_with(byteOrderMark))
-        text.remove_prefix(byteOrderMark.size());
+    if (text.starts_with(kByteOrderMark))
+        text.remove_prefix(kByteOrderMark.size());
     std::size_t pos = 0;
     while (pos < text.size()) {
         // Not find_first_of: it looks each byte up in the set of two, slow on megabytes.
@@ -82,9 +82,9 @@ IniCopy IniCopy::fromText(std::string_view text) {
 std::string IniCopy::toText() const {
     std::size_t size = 0;
     for (const auto& section : m_sections) {
-        size += section.name.size() + 2 * lineEnd.size() + 2;
+        size += section.name.size() + 2 * kLineEnd.size() + 2;
         for (const auto& line : section.lines)
-            size += line.size() + lineEnd.size();
+            size += line.size() + kLineEnd.size();
     }
     std::string text;
     text.reserve(size);
@@ -92,12 +92,12 @@ std::string IniCopy::toText() const {
         text += '[';
         text += section.name;
         text += ']';
-        text += lineEnd;
+        text += kLineEnd;
         for (const auto& line : section.lines) {
             text += line;
-            text += lineEnd;
+            text += kLineEnd;
         }
-        text += lineEnd;
+        text += kLineEnd;
     }
     return text;
 }

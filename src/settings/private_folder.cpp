@@ -7,7 +7,7 @@ namespace dorvane::fileio {
 
 namespace {
 
-constexpr mode_t privateFolderMode = 0700;
+constexpr mode_t kPrivateFolderMode = 0700;
 
 bool isFolder(const std::filesystem::path& path) {
     struct stat st {};
@@ -25,7 +25,7 @@ int createPrivateFolder(const std::filesystem::path& folder) {
         if (const int error = createPrivateFolder(parent))
             return error;
     }
-    if (::mkdir(folder.c_str(), privateFolderMode) == 0)
+    if (::mkdir(folder.c_str(), kPrivateFolderMode) == 0)
         return 0;
     // Another process may have made it meanwhile; a file of that name is an error.
     if (errno == EEXIST)

@@ -12,17 +12,17 @@ namespace dorvane {
 
 namespace {
 
-constexpr char pathSeparator = '\\';
-constexpr std::string_view defaultExtension = ".ini";
-constexpr std::string_view trueWords = "TRUE, YES, Y";
-constexpr std::string_view falseWords = "FALSE, NO, N";
+constexpr char kPathSeparator = '\\';
+constexpr std::string_view kDefaultExtension = ".ini";
+constexpr std::string_view kTrueWords = "TRUE, YES, Y";
+constexpr std::string_view kFalseWords = "FALSE, NO, N";
 
 // The name part of a configured file name: what follows its last folder separator or drive colon.
 std::string namePart(std::string_view fileName) {
     const auto cut = fileName.find_last_of("\\:/");
     std::string name(cut == std::string_view::npos ? fileName : fileName.substr(cut + 1));
     if (name.find('.') == std::string::npos)
-        name += defaultExtension;
+        name += kDefaultExtension;
     return name;
 }
 
@@ -90,7 +90,7 @@ std::vector<std::string_view> segmentsOf(std::string_view path) {
     std::vector<std::string_view> segments;
     std::size_t pos = 0;
     while (pos <= path.size()) {
-        auto stop = path.find(pathSeparator, pos);
+        auto stop = path.find(kPathSeparator, pos);
         if (stop == std::string_view::npos)
             stop = path.size();
         if (stop > pos)
@@ -104,7 +104,7 @@ std::string joined(const std::vector<std::string_view>& segments) {
     std::string text;
     for (const auto segment : segments) {
         if (!text.empty())
-            text += pathSeparator;
+            text += kPathSeparator;
         text += segment;
     }
     return text;
@@ -207,7 +207,7 @@ void SettingsChanges::WriteInt(std::string_view path, std::int32_t value) {
 }
 
 void SettingsChanges::WriteBool(std::string_view path, bool value) {
-    m_values.emplace_back(path, firstWord(value ? trueWords : falseWords));
+    m_values.emplace_back(path, firstWord(value ? kTrueWords : kFalseWords));
 }
 
 void SettingsFile::readFile(bool reuseUnchanged) {
@@ -305,15 +305,15 @@ bool SettingsFile::ReadBool(std::string_view path, bool defaultValue) {
     if (!value)
         return defaultValue;
     const auto text = trimControlAndBlank(*value);
-    if (isWordOf(text, trueWords))
+    if (isWordOf(text, kTrueWords))
         return true;
-    if (isWordOf(text, falseWords))
+    if (isWordOf(text, kFalseWords))
         return false;
     return integerOrThrow(text) != 0;
 }
 
 void SettingsFile::WriteBool(std::string_view path, bool value) {
-    writeValue(path, firstWord(value ? trueWords : falseWords));
+    writeValue(path, firstWord(value ? kTrueWords : kFalseWords));
 }
 
 bool SettingsFile::HasValue(std::string_view path) { return readValue(path).has_value(); }

@@ -17,7 +17,7 @@ using dorvane::Amount;
 using dorvane::drawnTextWidth;
 using dorvane::fitText;
 using dorvane::fittingScale;
-using dorvane::MinimumTextScale;
+using dorvane::kMinimumTextScale;
 using dorvane::NumericEdit;
 using dorvane::RegionalSettings;
 
@@ -26,7 +26,7 @@ namespace {
 // The field's size and font in the calculator window at 96 dpi.
 constexpr int FieldWidth = 97;
 constexpr int FieldHeight = 21;
-constexpr int DesignFontPoints = 8;
+constexpr int kDesignFontPoints = 8;
 
 // Swiss German: "CHF 1’234’567.89", the layout where a million no longer fitted.
 RegionalSettings swissSettings() {
@@ -41,7 +41,7 @@ RegionalSettings swissSettings() {
 
 QFont designFont() {
     QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSize(DesignFontPoints);
+    font.setPointSize(kDesignFontPoints);
     font.setStyleHint(QFont::SansSerif);
     return font;
 }
@@ -87,18 +87,18 @@ private slots:
         QFETCH(qreal, available);
         QFETCH(qreal, scale);
         const auto widthAt = [fullWidth](qreal s) { return fullWidth * s; };
-        QCOMPARE(fittingScale(widthAt, available, MinimumTextScale), scale);
+        QCOMPARE(fittingScale(widthAt, available, kMinimumTextScale), scale);
     }
 
     // A hinted font need not narrow at every smaller size: the scale returned was measured.
     void scaleSearchOnUnevenWidths() {
         // Every odd sixteenth is 6 pixels wider than its neighbours.
         const auto widthAt = [](qreal s) {
-            const int step = qRound((s - MinimumTextScale) / (1 - MinimumTextScale) * 16);
+            const int step = qRound((s - kMinimumTextScale) / (1 - kMinimumTextScale) * 16);
             return 100 * s + (step % 2 ? 6 : 0);
         };
-        const qreal scale = fittingScale(widthAt, 91.0, MinimumTextScale);
-        QVERIFY(scale > MinimumTextScale);
+        const qreal scale = fittingScale(widthAt, 91.0, kMinimumTextScale);
+        QVERIFY(scale > kMinimumTextScale);
         QVERIFY2(widthAt(scale) <= 91.0, qPrintable(QString::number(scale)));
     }
 
@@ -124,14 +124,14 @@ private slots:
         QVERIFY2(drawnTextWidth(fit.shown, fit.font) <= available,
                  qPrintable(QStringLiteral("%1 in %2").arg(fit.shown).arg(available)));
         if (elided) {
-            QCOMPARE(fit.scale, MinimumTextScale);
+            QCOMPARE(fit.scale, kMinimumTextScale);
             QVERIFY(fit.shown.endsWith(QChar(0x2026)));
             QVERIFY(text.startsWith(fit.shown.chopped(1)));
         } else {
             QCOMPARE(fit.shown, text);
         }
         if (shrunk)
-            QVERIFY(fit.font.pointSizeF() < DesignFontPoints);
+            QVERIFY(fit.font.pointSizeF() < kDesignFontPoints);
     }
 
     // The field draws what fits, says what it cut, and never changes its text for it.
