@@ -79,6 +79,28 @@ private:
     TMainForm& m_form;
 };
 
+// Puts an environment variable back as it was, set or unset, however the scope is left.
+class EnvironmentVariable {
+public:
+    explicit EnvironmentVariable(const char* name)
+        : m_name(name)
+        , m_wasSet(qEnvironmentVariableIsSet(name))
+        , m_value(qgetenv(name)) {}
+    ~EnvironmentVariable() {
+        if (m_wasSet)
+            qputenv(m_name, m_value);
+        else
+            qunsetenv(m_name);
+    }
+    EnvironmentVariable(const EnvironmentVariable&) = delete;
+    EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
+
+private:
+    const char* m_name;
+    bool m_wasSet;
+    QByteArray m_value;
+};
+
 QRect scaledRect(int left, int top, int width, int height, int textHeight) {
     const auto scale = [textHeight](int v) { return (v * textHeight + 6) / 13; };
     return {scale(left), scale(top), scale(width), scale(height)};
@@ -141,12 +163,16 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder; // a fresh one for every test: the settings file
     std::unique_ptr<TMainForm> m_form;
     QTimer m_watchdog;
+    QByteArray m_localeAtStart; // LC_ALL as the process got it: every test leaves it so
+    bool m_localeSetAtStart = false;
     int m_boxesExpected = 0;
     QList<SeenBox> m_expectedBoxes;
     QStringList m_unexpectedBoxes;
 };
 
 void MainFormTest::initTestCase() {
+    m_localeSetAtStart = qEnvironmentVariableIsSet("LC_ALL");
+    m_localeAtStart = qgetenv("LC_ALL");
     connect(&m_watchdog, &QTimer::timeout, this, &MainFormTest::watchBoxes);
     m_watchdog.start(20);
 }
@@ -168,6 +194,10 @@ void MainFormTest::cleanup() {
     m_form.reset();
     QVERIFY2(m_unexpectedBoxes.isEmpty(),
              qPrintable("unexpected message box: " + m_unexpectedBoxes.join(" | ")));
+    // A test that changed the locale and did not put it back would run the next ones under it.
+    QVERIFY2(qEnvironmentVariableIsSet("LC_ALL") == m_localeSetAtStart &&
+                 qgetenv("LC_ALL") == m_localeAtStart,
+             "LC_ALL was left changed");
 }
 
 // Answers every visible message box: an expected one is recorded and confirmed with OK, any
@@ -729,14 +759,16 @@ void MainFormTest::maximisedStart() {
 }
 
 void MainFormTest::localeChangeRereadsRegionalSettings() {
-    const QByteArray saved = qgetenv("LC_ALL");
-    qputenv("LC_ALL", "de_DE.UTF-8");
-    const RegionalSettings german = regionalSettingsFromLocale("");
-    if (german == exampleRegionalSettings() || german.decimalSeparator != u',')
-        QSKIP("the de_DE.UTF-8 locale is not installed");
-    QEvent change(QEvent::LocaleChange);
-    QCoreApplication::sendEvent(m_form.get(), &change);
-    qputenv("LC_ALL", saved);
+    RegionalSettings german;
+    {
+        const EnvironmentVariable lcAll("LC_ALL");
+        qputenv("LC_ALL", "de_DE.UTF-8");
+        german = regionalSettingsFromLocale("");
+        // scripts/deps generates the locale; without it this test cannot tell anything.
+        QVERIFY2(german.decimalSeparator == u',', "the de_DE.UTF-8 locale is not generated");
+        QEvent change(QEvent::LocaleChange);
+        QCoreApplication::sendEvent(m_form.get(), &change);
+    }
 
     QCOMPARE(m_form->regionalSettings(), german);
     // The fields read with the new decimal separator.

@@ -9,7 +9,7 @@ set -uo pipefail
 probe=$1
 
 if ! strace -qq -o /dev/null true 2>/dev/null; then
-    echo "SKIP: strace cannot trace here (ptrace refused)"
+    echo "SKIP-MACHINE: no ptrace here, strace cannot trace the probe"
     exit 77
 fi
 
