@@ -22,6 +22,11 @@ const std::string TextProperty = "Text";
 // side of what common themes draw, so that a window pulled into view is not left short of it.
 constexpr QMargins AssumedFrame(4, 24, 4, 4);
 
+// A stored place may lie anywhere in the integer range, where a rectangle's right or bottom edge
+// would overflow Qt's int arithmetic. Any place beyond this is off every screen and is pulled
+// into view all the same.
+constexpr int FarthestPlace = 1 << 30;
+
 QScreen* primaryScreen() { return QGuiApplication::primaryScreen(); }
 
 int clampInto(int start, int length, int areaStart, int areaLength) {
@@ -145,7 +150,9 @@ void QtFormWindow::SetWindowPlacement(const WindowPlacement& placement) {
     const WindowRect& rect = placement.normalPosition;
     const QRect current = normalFrame();
     const int frameTop = m_form.geometry().top() - current.top();
-    QRect wanted(rect.left, rect.top, current.width(), current.height());
+    QRect wanted(std::clamp(rect.left, -FarthestPlace, FarthestPlace),
+                 std::clamp(rect.top, -FarthestPlace, FarthestPlace), current.width(),
+                 current.height());
     if (frameTop <= 0) {
         // Not framed yet: the frame that will come has to fit too.
         wanted.setSize(current.size().grownBy(AssumedFrame));
