@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <csignal>
 #include <functional>
 #include <map>
@@ -101,9 +102,31 @@ private:
     QByteArray m_value;
 };
 
-QRect scaledRect(int left, int top, int width, int height, int textHeight) {
-    const auto scale = [textHeight](int v) { return (v * textHeight + 6) / 13; };
-    return {scale(left), scale(top), scale(width), scale(height)};
+// The design's rule for another text height: a design figure of `designPixels` at a text height of
+// 13 becomes designPixels × textHeight ÷ 13 pixels, to the nearest whole pixel.
+bool scalesTo(int actual, int designPixels, int textHeight) {
+    const double exact = designPixels * textHeight / 13.0;
+    return std::abs(actual - exact) <= 0.5;
+}
+
+// Compares a rectangle with the design's one at `textHeight`; says what differs.
+QString scalingError(const QRect& actual, const QRect& design, int textHeight) {
+    const bool ok = scalesTo(actual.x(), design.x(), textHeight) &&
+                    scalesTo(actual.y(), design.y(), textHeight) &&
+                    scalesTo(actual.width(), design.width(), textHeight) &&
+                    scalesTo(actual.height(), design.height(), textHeight);
+    if (ok)
+        return {};
+    return QStringLiteral("at text height %1 the design's %2,%3 %4x%5 became %6,%7 %8x%9")
+        .arg(textHeight)
+        .arg(design.x())
+        .arg(design.y())
+        .arg(design.width())
+        .arg(design.height())
+        .arg(actual.x())
+        .arg(actual.y())
+        .arg(actual.width())
+        .arg(actual.height());
 }
 
 } // namespace
@@ -280,24 +303,33 @@ void MainFormTest::geometry() {
     QWidget* widget = controls.at(control);
     QCOMPARE(widget->objectName(), control);
 
-    // The font in use decides the scale: its text height against the design's 13 pixels.
+    // The font in use decides the scale: its text height against the design's 13 pixels. At 13
+    // the window is the design's table itself; QT_FONT_DPI gives the 144-dpi run a larger one.
     const QFontMetrics metrics(form.font());
     const int textHeight = metrics.height();
     QCOMPARE(form.textHeight(), textHeight);
-    QCOMPARE(form.size(), scaledRect(0, 0, 171, 164, textHeight).size());
+    if (qgetenv("QT_FONT_DPI").toInt() > 96)
+        QVERIFY2(textHeight > 13, qPrintable(QString::number(textHeight)));
+    const QString clientError =
+        scalingError(QRect(QPoint(0, 0), form.size()), QRect(0, 0, 171, 164), textHeight);
+    QVERIFY2(clientError.isEmpty(), qPrintable("client area: " + clientError));
 
-    QRect expected =
-        scaledRect(design.x(), design.y(), design.width(), design.height(), textHeight);
+    const QRect actual = widget->geometry();
     if (auto* label = qobject_cast<QLabel*>(widget)) {
         if (!labelText.isEmpty())
             QCOMPARE(label->text(), labelText);
-        expected.setSize(QSize(metrics.horizontalAdvance(label->text()), textHeight));
+        // A label takes its place from the design and its size from its text.
+        QCOMPARE(actual.size(), QSize(metrics.horizontalAdvance(label->text()), textHeight));
+        QVERIFY(scalesTo(actual.x(), design.x(), textHeight));
+        QVERIFY(scalesTo(actual.y(), design.y(), textHeight));
         // Every label ends before what stands to its right, and inside the panel's bevel.
-        QVERIFY2(expected.right() < form.Panel1->width() - 2, qPrintable(label->text()));
+        QVERIFY2(actual.right() < form.Panel1->width() - 2, qPrintable(label->text()));
+    } else {
+        const QString error = scalingError(actual, design, textHeight);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
     if (widget != form.Panel1)
         QCOMPARE(widget->parentWidget(), form.Panel1);
-    QCOMPARE(widget->geometry(), expected);
 }
 
 void MainFormTest::windowSettings() {
