@@ -70,10 +70,10 @@ check "folder accepts, file refuses: not replaced behind its back" "$user_folder
 mkdir "$mnt"
 if ! mount -t tmpfs -o size=256k,mode=755 tmpfs "$mnt" 2>"$work/mount.err"; then
     if ((failures)); then
-        echo "$failures of $checks checks as an ordinary user failed; cannot mount a tmpfs here"
+        echo "$failures failures in the $checks checks as an ordinary user; cannot mount a tmpfs here"
         exit 1
     fi
-    echo "SKIP-MACHINE: cannot mount a tmpfs here ($(tr "\n" " " <"$work/mount.err")); full disk and" \
+    echo "SKIP-MACHINE: cannot mount a tmpfs here ($(paste -s -d ' ' "$work/mount.err")); full disk and" \
         "read-only file system not tested, the $checks checks as an ordinary user passed"
     exit 77
 fi
