@@ -114,7 +114,8 @@ QPoint centreOf(QWidget* w) { return w->rect().center(); }
 double valueOf(NumericEdit* field) {
     if (field->displayFormat() == NumericEdit::DisplayFormat::Float)
         return field->rateValue();
-    return static_cast<double>(field->amountValue()) / static_cast<double>(dorvane::kAmountScale);
+    // An amount counts ten-thousandths; the program's own scale constant would only restate it.
+    return static_cast<double>(field->amountValue()) / 10000.0;
 }
 
 } // namespace
