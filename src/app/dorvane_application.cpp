@@ -1,5 +1,6 @@
 #include "dorvane_application.h"
 
+#include "application_title.h"
 #include "close_signals.h"
 #include "error_box.h"
 
@@ -9,14 +10,13 @@
 namespace dorvane {
 
 namespace {
-const QString ApplicationTitle = QStringLiteral("Dorvane");
 const QString ApplicationVersion = QStringLiteral("1.0.1");
 } // namespace
 
 DorvaneApplication::DorvaneApplication(int& argc, char** argv)
     : QApplication(argc, argv) {
-    setApplicationName(ApplicationTitle);
-    setApplicationDisplayName(ApplicationTitle);
+    setApplicationName(applicationTitle());
+    setApplicationDisplayName(applicationTitle());
     setApplicationVersion(ApplicationVersion);
     // Ties the window to the installed desktop entry (taskbar icon and name).
     setDesktopFileName(QStringLiteral("org.dorvane.Dorvane"));

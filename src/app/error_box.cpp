@@ -1,5 +1,7 @@
 #include "error_box.h"
 
+#include "application_title.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -8,7 +10,6 @@
 namespace dorvane {
 
 namespace {
-const QString ApplicationTitle = QStringLiteral("Dorvane");
 const QString UnknownErrorMessage = QStringLiteral("Unexpected error");
 } // namespace
 
@@ -22,8 +23,8 @@ void showErrorBox(const QString& message) {
     // Parented to the visible main window when there is one so that the box stays above it;
     // unparented while the window is still hidden (an error while it is being shown).
     QWidget* parent = QApplication::activeWindow();
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle, errorBoxText(message), QMessageBox::Ok,
-                    parent);
+    QMessageBox box(QMessageBox::Critical, applicationTitle(), errorBoxText(message),
+                    QMessageBox::Ok, parent);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }

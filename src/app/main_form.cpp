@@ -1,5 +1,6 @@
 #include "main_form.h"
 
+#include "application_title.h"
 #include "error_box.h"
 #include "form_state_store.h"
 #include "qt_form_window.h"
@@ -23,7 +24,6 @@ namespace dorvane {
 
 namespace {
 
-const QString WindowTitle = QStringLiteral("Dorvane");
 // Not installed on Linux: asking for it lets fontconfig fall back to its sans-serif face.
 const QString DesignFontFamily = QStringLiteral("MS Sans Serif");
 constexpr int DesignFontPoints = 8;
@@ -61,7 +61,7 @@ TMainForm::TMainForm(RegionalSettings settings, std::filesystem::path settingsFo
     : QWidget(parent, MainWindowFlags)
     , m_settings(std::move(settings))
     , m_settingsFolder(std::move(settingsFolder)) {
-    setWindowTitle(WindowTitle);
+    setWindowTitle(applicationTitle());
     setFont(designFont());
     createControls();
     layOutControls();

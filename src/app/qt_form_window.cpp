@@ -175,8 +175,8 @@ void QtFormWindow::SetWindowPlacement(const WindowPlacement& placement) {
     case show_code::Hide:
         break;
     case show_code::ShowMinimized:
-    case 6: // minimise
-    case 7: // minimised, not activated
+    case show_code::Minimize:
+    case show_code::ShowMinNoActive:
         m_form.showMinimized();
         break;
     case show_code::ShowMaximized:

@@ -1,7 +1,8 @@
 #include "form_state_store.h"
 
+#include "ascii_text.h"
+
 #include <algorithm>
-#include <cctype>
 #include <exception>
 #include <limits>
 
@@ -11,29 +12,6 @@ namespace {
 constexpr std::string_view FormNamePlaceholder = "%FORM_NAME%";
 
 bool isBlank(char c) { return c == ' '; }
-
-std::string_view trimBlanks(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
-bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return upper(x) == upper(y); });
-}
-
-std::string toUpper(std::string_view text) {
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(), upper);
-    return result;
-}
 
 // A stored edge so far out that the far edge would not fit in 32 bits is pulled in just enough
 // for the window to keep its size.
@@ -75,11 +53,11 @@ std::string positionText(std::int32_t a, std::int32_t b, std::int32_t c, std::in
 
 FormWindow::State stateFromShowCode(std::int32_t code) {
     switch (code) {
-    case 2:
-    case 6:
-    case 7:
+    case show_code::ShowMinimized:
+    case show_code::Minimize:
+    case show_code::ShowMinNoActive:
         return FormWindow::State::Minimized;
-    case 3:
+    case show_code::ShowMaximized:
         return FormWindow::State::Maximized;
     default: // 1, 5 and 9 are normal; every other code gives the main window's default, normal
         return FormWindow::State::Normal;
@@ -95,7 +73,7 @@ FormStateStore::FormStateStore(SettingsFile& storage, FormWindow& window, std::s
     if (!m_storagePath.empty() && m_storagePath.back() != '\\') {
         m_storagePath += '\\';
     }
-    const std::size_t placeholder = toUpper(m_storagePath).find(FormNamePlaceholder);
+    const std::size_t placeholder = upperAscii(m_storagePath).find(FormNamePlaceholder);
     if (placeholder != std::string::npos) {
         m_storagePath.replace(placeholder, FormNamePlaceholder.size(), m_window.FormName());
     }
@@ -118,11 +96,11 @@ FormStateStore::resolve(std::string_view entry) const {
         return std::nullopt;
     }
     for (const std::string& component : m_window.ComponentNames()) {
-        if (!sameName(component, componentName)) {
+        if (!equalsIgnoringCase(component, componentName)) {
             continue;
         }
         for (const std::string& property : m_window.TextPropertyNames(component)) {
-            if (sameName(property, propertyName)) {
+            if (equalsIgnoringCase(property, propertyName)) {
                 return StoredProperty{component, property};
             }
         }

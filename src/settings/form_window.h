@@ -26,6 +26,8 @@ inline constexpr std::int32_t Hide = 0;
 inline constexpr std::int32_t ShowNormal = 1;
 inline constexpr std::int32_t ShowMinimized = 2;
 inline constexpr std::int32_t ShowMaximized = 3;
+inline constexpr std::int32_t Minimize = 6;
+inline constexpr std::int32_t ShowMinNoActive = 7;
 } // namespace show_code
 
 // The window's placement as the window system keeps it, read and applied as one record.

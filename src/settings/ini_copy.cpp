@@ -12,18 +12,6 @@ constexpr std::string_view lineEnd = "\r\n";
 // and the next save would drop that whole section.
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
-bool isControlOrBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
-
-char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Removes blanks (code 32 only) from both ends of a section name.
-std::string_view trimBlanks(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // The key part of a stored line, or nothing for a line without "=".
 std::optional<std::string_view> keyOfLine(std::string_view line) {
     const auto eq = line.find('=');
@@ -43,19 +31,6 @@ std::ptrdiff_t findLine(const IniSection& section, std::string_view key) {
 }
 
 } // namespace
-
-std::string_view trimControlAndBlank(std::string_view text) {
-    const auto begin = std::find_if_not(text.begin(), text.end(), isControlOrBlank);
-    const auto end =
-        std::find_if_not(text.rbegin(), std::string_view::reverse_iterator(begin), isControlOrBlank)
-            .base();
-    return std::string_view(begin, end);
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return upperAscii(x) == upperAscii(y); });
-}
 
 IniCopy IniCopy::fromText(std::string_view text) {
     IniCopy copy;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ascii_text.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,12 +51,5 @@ private:
 
     std::vector<IniSection> m_sections;
 };
-
-// Removes the characters of codes 0 to 32 from both ends of `text`.
-std::string_view trimControlAndBlank(std::string_view text);
-
-// Compares two texts with ASCII letters upper-cased; the file's 8-bit text is in no known
-// character set, so bytes above 127 compare as they are, whatever the locale.
-bool equalsIgnoringCase(std::string_view a, std::string_view b);
 
 } // namespace dorvane

@@ -1,6 +1,7 @@
 #include "fake_form_window.h"
 #include "form_state_store.h"
 #include "settings_file.h"
+#include "settings_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <random>
 #include <sstream>
 
 namespace dorvane {
@@ -22,30 +22,16 @@ using Position = FormWindow::Position;
 constexpr std::int32_t DesignedLeft = 329;
 constexpr std::int32_t DesignedTop = 258;
 
-// A fresh folder for the settings file, removed afterwards.
-class TempFolder {
+// A fresh folder holding the settings file, removed afterwards.
+class StoreFolder : public testing::TempFolder {
 public:
-    TempFolder() {
-        std::random_device random;
-        m_path = fs::temp_directory_path() / ("dorvane-store-" + std::to_string(random()));
-        fs::create_directories(m_path);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::permissions(ini(), fs::perms::owner_all, ignored);
-        fs::remove_all(m_path, ignored);
-    }
-    const fs::path& path() const { return m_path; }
-    fs::path ini() const { return m_path / "Dorvan.ini"; }
+    fs::path ini() const { return path() / "Dorvan.ini"; }
 
     void write(const std::string& bytes) const { std::ofstream(ini(), std::ios::binary) << bytes; }
     std::string read() const {
         std::ifstream in(ini(), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
-
-private:
-    fs::path m_path;
 };
 
 // Lines of section "MainFrm", each ended with CR LF as the program writes them.
@@ -59,7 +45,7 @@ std::string mainFrm(std::initializer_list<std::string> lines) {
 
 // The store as the main window sets it up, over a settings file in `folder`.
 struct StoreRun {
-    explicit StoreRun(const TempFolder& folder)
+    explicit StoreRun(const StoreFolder& folder)
         : storage(folder.path())
         , store(storage, window, "MainFrm\\", {"VatRateEdit.Text"},
                 [this](const std::string& message) { reports.push_back(message); }) {}
@@ -85,11 +71,11 @@ struct RestoreCase {
 
 void PrintTo(const RestoreCase& c, std::ostream* out) { *out << c.name; }
 
-class RestoreTest : public testing::TestWithParam<RestoreCase> {};
+class RestoreTest : public ::testing::TestWithParam<RestoreCase> {};
 
 TEST_P(RestoreTest, PutsBackWhatTheFileHolds) {
     const RestoreCase& c = GetParam();
-    TempFolder folder;
+    StoreFolder folder;
     if (c.file) {
         folder.write(*c.file);
     }
@@ -197,7 +183,7 @@ const RestoreCase restoreCases[] = {
      .rate = ""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, RestoreTest, testing::ValuesIn(restoreCases),
+INSTANTIATE_TEST_SUITE_P(Cases, RestoreTest, ::testing::ValuesIn(restoreCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
 struct ShowCodeCase {
@@ -209,11 +195,11 @@ struct ShowCodeCase {
 
 void PrintTo(const ShowCodeCase& c, std::ostream* out) { *out << c.name; }
 
-class ShowCodeTest : public testing::TestWithParam<ShowCodeCase> {};
+class ShowCodeTest : public ::testing::TestWithParam<ShowCodeCase> {};
 
 TEST_P(ShowCodeTest, GivesTheStateOfTheTable) {
     const ShowCodeCase& c = GetParam();
-    TempFolder folder;
+    StoreFolder folder;
     folder.write(mainFrm({"ShowCmd=" + c.stored}));
     StoreRun run(folder);
     run.store.formShow();
@@ -232,11 +218,11 @@ const ShowCodeCase showCodeCases[] = {
     {"Empty", "", State::Normal, 0},        {"Hex", "$3", State::Maximized, 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, ShowCodeTest, testing::ValuesIn(showCodeCases),
+INSTANTIATE_TEST_SUITE_P(Cases, ShowCodeTest, ::testing::ValuesIn(showCodeCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST(RestoreTest, StoredFlagsReplaceThePlacementFlags) {
-    TempFolder folder;
+    StoreFolder folder;
     folder.write(mainFrm({"Flags=5", "NormPos=100,200"}));
     StoreRun run(folder);
     run.window.placement.flags = 2;
@@ -245,7 +231,7 @@ TEST(RestoreTest, StoredFlagsReplaceThePlacementFlags) {
 }
 
 TEST(RestoreTest, DefaultPositionKeepsDefaultSize) {
-    TempFolder folder;
+    StoreFolder folder;
     folder.write(mainFrm({"NormPos=100,200"}));
     StoreRun run(folder);
     run.window.position = Position::Default;
@@ -254,7 +240,7 @@ TEST(RestoreTest, DefaultPositionKeepsDefaultSize) {
 }
 
 TEST(RestoreTest, RateTextThatCannotBeTakenIsPassedOverQuietly) {
-    TempFolder folder;
+    StoreFolder folder;
     folder.write(mainFrm({"VatRateEdit_Text=15", "NormPos=100,200"}));
     StoreRun run(folder);
     run.window.refuseTexts = true;
@@ -265,7 +251,7 @@ TEST(RestoreTest, RateTextThatCannotBeTakenIsPassedOverQuietly) {
 }
 
 TEST(RestoreTest, RateTextEqualToTheFieldIsStillGiven) {
-    TempFolder folder;
+    StoreFolder folder;
     folder.write(mainFrm({"VatRateEdit_Text=0"}));
     StoreRun run(folder);
     run.store.formShow();
@@ -286,7 +272,7 @@ const std::string firstRunFile = mainFrm({
 });
 
 TEST(SaveTest, FirstRunLeftWithExitWritesNineKeysInOrder) {
-    TempFolder folder;
+    StoreFolder folder;
     {
         StoreRun run(folder);
         run.store.formShow();
@@ -301,7 +287,7 @@ TEST(SaveTest, FirstRunLeftWithExitWritesNineKeysInOrder) {
 // One run: shown at `left`,`top` with `rate` typed, then left one way or the other.
 std::string fileAfterRun(bool byCloseBox, std::int32_t left, std::int32_t top,
                          const std::string& rate) {
-    TempFolder folder;
+    StoreFolder folder;
     {
         StoreRun run(folder);
         run.store.formShow();
@@ -325,7 +311,7 @@ TEST(SaveTest, CloseBoxAndExitWriteTheSameValues) {
 }
 
 TEST(SaveTest, MovedAndRestartedComesBackAtTheSamePlace) {
-    TempFolder folder;
+    StoreFolder folder;
     {
         StoreRun first(folder);
         first.store.formShow();
@@ -341,7 +327,7 @@ TEST(SaveTest, MovedAndRestartedComesBackAtTheSamePlace) {
 }
 
 TEST(SaveTest, MinimizedApplicationIsSavedAsShowCode2) {
-    TempFolder folder;
+    StoreFolder folder;
     {
         StoreRun run(folder);
         run.store.formShow();
@@ -355,7 +341,7 @@ TEST(SaveTest, MinimizedApplicationIsSavedAsShowCode2) {
 }
 
 TEST(SaveTest, EachScreenSizeKeepsItsOwnTaggedPosition) {
-    TempFolder folder;
+    StoreFolder folder;
     const auto runAt = [&](std::int32_t width, std::int32_t height, std::int32_t left) {
         StoreRun run(folder);
         run.window.screenWidth = width;
@@ -385,7 +371,7 @@ TEST(SaveTest, EachScreenSizeKeepsItsOwnTaggedPosition) {
 }
 
 TEST(SaveTest, VersionBelowZeroIsReplacedByTheNextSave) {
-    TempFolder folder;
+    StoreFolder folder;
     folder.write(mainFrm({"FormVersion=-1"}));
     {
         StoreRun run(folder);
@@ -396,7 +382,7 @@ TEST(SaveTest, VersionBelowZeroIsReplacedByTheNextSave) {
 }
 
 TEST(SaveTest, ReadOnlyFileIsLeftByteForByte) {
-    TempFolder folder;
+    StoreFolder folder;
     const std::string before = mainFrm({"ShowCmd=1", "NormPos=100,200", "VatRateEdit_Text=15"});
     folder.write(before);
     fs::permissions(folder.ini(),
@@ -416,7 +402,7 @@ TEST(SaveTest, ReadOnlyFileIsLeftByteForByte) {
 // The saved flag decides whether destruction saves again: only after a restore, or when the save
 // at the close request failed.
 TEST(SaveTest, CloseRequestThenExitSavesOnce) {
-    TempFolder folder;
+    StoreFolder folder;
     {
         StoreRun run(folder);
         run.store.formShow();
@@ -429,7 +415,7 @@ TEST(SaveTest, CloseRequestThenExitSavesOnce) {
 }
 
 TEST(SaveTest, EveryCloseRequestSaves) {
-    TempFolder folder;
+    StoreFolder folder;
     {
         StoreRun run(folder);
         run.store.formShow();
@@ -442,7 +428,7 @@ TEST(SaveTest, EveryCloseRequestSaves) {
 }
 
 TEST(SaveTest, RestoreBetweenClearsTheSavedFlag) {
-    TempFolder folder;
+    StoreFolder folder;
     {
         StoreRun run(folder);
         run.store.formShow();
@@ -455,7 +441,7 @@ TEST(SaveTest, RestoreBetweenClearsTheSavedFlag) {
 }
 
 TEST(SaveTest, FailedSaveIsReportedAndTriedAgainAtDestruction) {
-    TempFolder folder;
+    StoreFolder folder;
     StoreRun run(folder);
     run.store.formShow();
     fs::remove_all(folder.path()); // the file can no longer be created
@@ -478,11 +464,11 @@ struct StoredPropCase {
 
 void PrintTo(const StoredPropCase& c, std::ostream* out) { *out << c.name; }
 
-class StoredPropTest : public testing::TestWithParam<StoredPropCase> {};
+class StoredPropTest : public ::testing::TestWithParam<StoredPropCase> {};
 
 TEST_P(StoredPropTest, ResolvesByNameWithoutRegardToCase) {
     FakeFormWindow window;
-    TempFolder folder;
+    StoreFolder folder;
     SettingsFile storage(folder.path());
     FormStateStore store(storage, window, "MainFrm\\", GetParam().entries, nullptr);
     EXPECT_EQ(store.storedPropertyKeys(), GetParam().keys);
@@ -502,7 +488,7 @@ const StoredPropCase storedPropCases[] = {
      {"GrossEdit_Text", "VatRateEdit_Text"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, StoredPropTest, testing::ValuesIn(storedPropCases),
+INSTANTIATE_TEST_SUITE_P(Cases, StoredPropTest, ::testing::ValuesIn(storedPropCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST(StoragePathTest, GetsItsSeparatorAndTheFormName) {
@@ -515,7 +501,7 @@ TEST(StoragePathTest, GetsItsSeparatorAndTheFormName) {
     };
     for (const auto& [configured, expected] : rows) {
         FakeFormWindow window;
-        TempFolder folder;
+        StoreFolder folder;
         SettingsFile storage(folder.path());
         FormStateStore store(storage, window, configured, {}, nullptr);
         EXPECT_EQ(store.storagePath(), expected) << configured;

@@ -1,7 +1,7 @@
 // Records what the x87 gives for adversarial inputs of every extended step, as rows for
 // x87_table.inc, and the digests of the whole differential run for x87_digests.inc, so that
 // machines without an 80-bit long double can check against them:
-//   build/tests/app/x87_table_gen tests/app
+//   build/tests/money/x87_table_gen tests/money
 #include "extended_cases.h"
 #include "x87_reference.h"
 

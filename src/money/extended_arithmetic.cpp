@@ -139,11 +139,6 @@ std::optional<Amount> toAmount(Binary value) {
     return std::nullopt;
 }
 
-u64 magnitudeOf(Amount a) {
-    const auto bits = static_cast<u64>(a);
-    return a < 0 ? ~bits + 1 : bits;
-}
-
 // numerator / denominator rounded to a 64-bit significand; the denominator has at most 53 bits,
 // so the integer quotient keeps more than 66 bits and its remainder becomes the sticky bit.
 Binary divideExtended(Binary numerator, Binary denominator) {

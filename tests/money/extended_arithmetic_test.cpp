@@ -168,8 +168,7 @@ std::optional<Amount> multiplyRoundedOnce(Amount amount, double r) {
     int exponent = 0;
     const double fraction = std::frexp(std::abs(r), &exponent);
     const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-    const auto a =
-        amount < 0 ? ~static_cast<std::uint64_t>(amount) + 1 : static_cast<std::uint64_t>(amount);
+    const auto a = magnitudeOf(amount);
     const u128 product = u128{a} * m;
     const int shift = 53 - exponent;
     if (shift <= 0 || shift >= 127)
