@@ -3,6 +3,7 @@
 #include "application_title.h"
 #include "error_box.h"
 #include "form_state_store.h"
+#include "main_form_accessible.h"
 #include "qt_form_window.h"
 #include "settings_file.h"
 #include "vat_calculation.h"
@@ -61,6 +62,7 @@ TMainForm::TMainForm(RegionalSettings settings, std::filesystem::path settingsFo
     : QWidget(parent, MainWindowFlags)
     , m_settings(std::move(settings))
     , m_settingsFolder(std::move(settingsFolder)) {
+    installMainFormAccessibility();
     setWindowTitle(applicationTitle());
     setFont(designFont());
     createControls();

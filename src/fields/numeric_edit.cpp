@@ -2,6 +2,7 @@
 
 #include "field_edit_menu.h"
 #include "number_text.h"
+#include "numeric_edit_accessible.h"
 
 #include <QContextMenuEvent>
 #include <QFocusEvent>
@@ -9,7 +10,11 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
+#include <algorithm>
 #include <exception>
 #include <initializer_list>
 #include <limits>
@@ -20,6 +25,10 @@ namespace {
 
 constexpr char16_t kFirstPrintable = 32;
 constexpr char16_t kDeleteCharacter = 127;
+// A line edit keeps this many pixels free left and right of its text inside the frame.
+constexpr int kLineEditTextMargin = 2;
+// A line edit's cursor rectangle starts this many pixels left of the caret's own pixel.
+constexpr int kCursorRectLead = 5;
 
 bool matchesAny(QKeyEvent* event, std::initializer_list<QKeySequence::StandardKey> keys) {
     for (const QKeySequence::StandardKey key : keys)
@@ -117,6 +126,7 @@ NumericEdit::NumericEdit(DisplayFormat format, const RegionalSettings& settings,
     , m_format(format)
     , m_settings(settings)
     , m_creationSeparator(settings.decimalSeparator) {
+    installNumericEditAccessibility();
     setAlignment(Qt::AlignRight);
     // No limit on the length of what is typed or pasted (QLineEdit stops at 32767 by default).
     setMaxLength(std::numeric_limits<int>::max());
@@ -127,6 +137,8 @@ NumericEdit::NumericEdit(DisplayFormat format, const RegionalSettings& settings,
         m_edited = true;
         m_storedText = edited;
     });
+    // Measured again whenever the text or the size changes; the first text, "0", fits.
+    connect(this, &QLineEdit::textChanged, this, &NumericEdit::refit);
 }
 
 Amount NumericEdit::amountValue() const {
@@ -177,6 +189,12 @@ void NumericEdit::pasteFrom(QClipboard::Mode mode) {
 void NumericEdit::revertToCommitted() {
     reportingErrors([&] { storeText(m_committedText); });
     selectAll();
+}
+
+void NumericEdit::setFieldTextFromAssistant(const QString& text) {
+    if (m_readOnly)
+        return;
+    reportingErrors([&] { storeText(text); });
 }
 
 bool NumericEdit::event(QEvent* event) {
@@ -279,6 +297,119 @@ void NumericEdit::contextMenuEvent(QContextMenuEvent* event) {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
     event->accept();
+}
+
+void NumericEdit::paintEvent(QPaintEvent* event) {
+    if (!drawsFittedText()) {
+        QLineEdit::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+    const DrawnText drawn = drawnText();
+    painter.setClipRect(drawn.line.adjusted(-kLineEditTextMargin, 0, kLineEditTextMargin, 0));
+    painter.setFont(drawn.font);
+    painter.setPen(palette().color(QPalette::Text));
+    const QFontMetricsF metrics(drawn.font);
+    // Centred on the line a line edit would use, so a smaller text sits on the same middle.
+    const qreal baseline =
+        drawn.line.y() + (drawn.line.height() - metrics.height()) / 2 + metrics.ascent();
+    painter.drawText(QPointF(drawn.left, baseline), drawn.characters);
+}
+
+void NumericEdit::resizeEvent(QResizeEvent* event) {
+    QLineEdit::resizeEvent(event);
+    refit();
+}
+
+void NumericEdit::changeEvent(QEvent* event) {
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        refit();
+}
+
+QRect NumericEdit::textLineRect(const QFont& font) const {
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    const QRect contents = style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &panel, this)
+                               .marginsRemoved(textMargins());
+    const QFontMetrics metrics(font);
+    const int height = std::max(metrics.height(), metrics.boundingRect(text()).height());
+    return {contents.x() + kLineEditTextMargin, contents.y() + (contents.height() - height + 1) / 2,
+            contents.width() - 2 * kLineEditTextMargin, height};
+}
+
+void NumericEdit::refit() {
+    const QRect line = textLineRect(font());
+    m_fit = fitText(text(), font(), line.width());
+    // The tooltip and the description say what "…" stands for; empty when nothing is cut.
+    const QString whole = m_fit.elided ? text() : QString();
+    if (toolTip() != whole)
+        setToolTip(whole);
+    if (accessibleDescription() != whole)
+        setAccessibleDescription(whole);
+    update();
+}
+
+NumericEdit::DrawnText NumericEdit::drawnText() const {
+    DrawnText drawn;
+    drawn.line = textLineRect(font());
+    const int lineEnd = drawn.line.x() + drawn.line.width();
+    if (drawsFittedText()) {
+        drawn.font = m_fit.font;
+        drawn.characters = m_fit.shown;
+        // Right-aligned, the glyphs' ink and advance inside the line.
+        drawn.left = lineEnd - drawnTextRight(drawn.characters, drawn.font);
+        return drawn;
+    }
+    drawn.font = font();
+    drawn.characters = text();
+    if (!hasFocus()) {
+        // Where a line edit puts a right-aligned text that fits: the caret's pixel and the
+        // font's widest right overhang stay free at the end.
+        const QFontMetrics metrics(drawn.font);
+        drawn.left =
+            lineEnd - 1 -
+            (lineEditTextWidth(text(), drawn.font) - std::max(0, -metrics.minLeftBearing()));
+        return drawn;
+    }
+    // With the focus the line edit scrolls its text; the caret is the one place it tells.
+    const QFontMetricsF metrics(drawn.font);
+    drawn.left = cursorRect().x() + kCursorRectLead -
+                 metrics.horizontalAdvance(text().left(cursorPosition()));
+    return drawn;
+}
+
+QRect NumericEdit::characterRect(int offset) const {
+    const DrawnText drawn = drawnText();
+    const bool cutOff = m_fit.elided && drawsFittedText() && offset >= drawn.characters.size() - 1;
+    if (offset < 0 || offset >= text().size() || cutOff)
+        return {};
+    const QFontMetricsF metrics(drawn.font);
+    const qreal x = drawn.left + metrics.horizontalAdvance(drawn.characters.left(offset));
+    const qreal width = metrics.horizontalAdvance(drawn.characters.at(offset));
+    return QRectF(x, drawn.line.y(), width, drawn.line.height()).toAlignedRect();
+}
+
+int NumericEdit::characterAt(const QPoint& point) const {
+    const DrawnText drawn = drawnText();
+    if (point.y() < drawn.line.top() || point.y() > drawn.line.bottom())
+        return -1;
+    const QFontMetricsF metrics(drawn.font);
+    // With "…" at the end only the characters before it stand for themselves.
+    const qsizetype whole =
+        drawsFittedText() && m_fit.elided ? drawn.characters.size() - 1 : drawn.characters.size();
+    qreal x = drawn.left;
+    for (qsizetype i = 0; i < whole; ++i) {
+        const qreal next = x + metrics.horizontalAdvance(drawn.characters.at(i));
+        if (point.x() >= x && point.x() < next)
+            return static_cast<int>(i);
+        x = next;
+    }
+    return -1;
 }
 
 bool NumericEdit::acceptsTyped(const QString& typed) const {

@@ -2,6 +2,7 @@
 
 #include "amount.h"
 #include "regional_settings.h"
+#include "text_fit.h"
 
 #include <QClipboard>
 #include <QLineEdit>
@@ -69,6 +70,20 @@ public:
     void pasteFrom(QClipboard::Mode mode = QClipboard::Clipboard);
     // Escape: the last stored text comes back, shown and all selected.
     void revertToCommitted();
+    // Set Text on behalf of an assistive tool; an editable field only (a read-only one keeps its
+    // text). Errors go to the error handler, as from the field's own events.
+    void setFieldTextFromAssistant(const QString& text);
+
+    // How the shown text is drawn while the field has no focus: whole in the field's font, whole
+    // in a smaller one, or cut with "…" (the whole text is then the tooltip and the accessible
+    // description). With the focus the field draws as any line edit, in its own font.
+    const TextFit& textFit() const { return m_fit; }
+    bool drawsFittedText() const { return !hasFocus() && !m_fit.lineEditFits; }
+    // Where the character at `offset` of the shown text is drawn, in the field's coordinates;
+    // an empty rectangle for a character cut off by "…".
+    QRect characterRect(int offset) const;
+    // The offset of the character drawn at `point` (field coordinates), -1 where there is none.
+    int characterAt(const QPoint& point) const;
 
 protected:
     bool event(QEvent* event) override;
@@ -78,6 +93,9 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void storeText(const QString& text);
@@ -89,6 +107,18 @@ private:
     bool handleReadOnlyKey(QKeyEvent* event);
     // Runs a step of the field's own event handling; its error goes to the error handler.
     template<class Step> void reportingErrors(Step step);
+    // The line the text is drawn in, as a line edit lays it out for `font`.
+    QRect textLineRect(const QFont& font) const;
+    // Works out m_fit again for the shown text, the field's size and font.
+    void refit();
+    // The text as it is drawn now: its font, the characters drawn and where the first starts.
+    struct DrawnText {
+        QFont font;
+        QString characters;
+        qreal left = 0;
+        QRect line;
+    };
+    DrawnText drawnText() const;
 
     DisplayFormat m_format;
     RegionalSettings m_settings;
@@ -104,6 +134,7 @@ private:
     bool m_focusInWhileReporting = false;
     bool m_skipActivationFocusIn = false;
     std::function<void(const QString&)> m_errorHandler;
+    TextFit m_fit;
 };
 
 } // namespace dorvane

@@ -70,6 +70,13 @@
 #   e2e_wait_box [SECONDS]          waits for one; exports E2E_BOX. Status 1 on timeout.
 #   e2e_dismiss_box                 presses Return on it and waits until it is gone.
 #
+# Accessibility
+#   e2e_start_atspi                 starts the AT-SPI bus launcher and registry on the session bus
+#                                   and makes programs started after it offer their accessibility
+#                                   tree. Needs a session bus of the test's own: a script re-runs
+#                                   itself under dbus-run-session before sourcing this file.
+#   e2e_atspi ARGS...               tests/e2e/atspi_probe.py for the running program (see there).
+#
 # Checks (a failed check is counted and reported; the script goes on)
 #   e2e_check_eq NAME EXPECTED ACTUAL
 #   e2e_check NAME COMMAND...       passes when COMMAND succeeds.
@@ -502,4 +509,19 @@ e2e_finish() {
     fi
     echo "$E2E_NAME: all $E2E_PASSED checks passed"
     exit 0
+}
+
+e2e_start_atspi() {
+    [[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]] || e2e_fatal "e2e_start_atspi without a session bus"
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >"$E2E_TMP/at-spi.log" 2>&1 &
+    local launcher=$!
+    # Not waited for with the session's own processes: it ends when told to, after them.
+    disown "$launcher"
+    e2e_at_exit kill "$launcher"
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+
+e2e_atspi() {
+    /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/atspi_probe.py" "$E2E_PID" "$@" \
+        2>>"$E2E_TMP/atspi.log"
 }

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+#include <functional>
+
+namespace dorvane {
+
+// The smallest share of a field's own font size that its text is shrunk to before it is cut.
+// At the window's 8-point font this is 6.4 points (about 8.5 pixels at 96 dpi): digits stay
+// apart and the decimal separator stays visible; below it, a "1" next to a "’" or a "." blurs.
+inline constexpr qreal MinimumTextScale = 0.8;
+
+// The largest scale between `floor` and 1 at which `widthAt(scale)` is at most `available`,
+// searched in sixteenths of the span so that only a few sizes are ever laid out. Returns 1 when
+// the text fits at its own size, and `floor` when it does not fit even there: the caller then
+// cuts the text. Any scale other than `floor` that it returns has been measured to fit, even
+// where a hinted font's width does not shrink evenly with its size.
+qreal fittingScale(const std::function<qreal(qreal scale)>& widthAt, qreal available, qreal floor);
+
+// How a text is drawn in a space it may not fit.
+struct TextFit {
+    QFont font;      // the font to draw in: the given one, or a smaller copy of it
+    QString shown;   // the text drawn: the whole text, or its start followed by "…"
+    qreal scale = 1; // the font's size over the given font's size
+    bool elided = false;
+    // Whether a plain line edit shows the whole text in the given font without scrolling; it
+    // keeps room for the widest overhang of any glyph of the font, so it scrolls sooner.
+    bool lineEditFits = true;
+};
+
+// Fits `text` into a line of `available` pixels: whole in `font` if it fits, else whole in the
+// largest smaller font down to `floor` times its size, else in that smallest font cut at the end
+// with "…". Counted is the width the text's own glyphs cover (drawnTextWidth).
+TextFit fitText(const QString& text, const QFont& font, qreal available,
+                qreal floor = MinimumTextScale);
+
+// The width `text` covers when drawn in `font`: from its origin or its leftmost ink, whichever
+// is further left, to its advance or its rightmost ink, whichever is further right.
+qreal drawnTextWidth(const QString& text, const QFont& font);
+// Where that covered width ends, measured from the text's origin.
+qreal drawnTextRight(const QString& text, const QFont& font);
+
+// `font` at `scale` times its size (point sizes stay fractional; a pixel size rounds down).
+QFont scaledFont(const QFont& font, qreal scale);
+
+// The width a line edit needs to show `text` in `font` without scrolling: its advance rounded
+// to whole pixels, the caret's pixel and the font's widest left and right glyph overhangs.
+int lineEditTextWidth(const QString& text, const QFont& font);
+
+} // namespace dorvane
