@@ -3,13 +3,17 @@
 // window's first appearance (it answers a window manager ping). The program's peak resident
 // memory (VmHWM) and the processor time its threads have used (less disturbed by a busy machine
 // than the wall-clock times) are read at that point, then the program is closed through the
-// window manager protocol, as the close box does. Several commands run in interleaved rounds, so
-// that a drift of the machine hits all of them alike.
+// window manager protocol, as the close box does, and the time from that close request to the
+// process's end is taken too. Several commands run in interleaved rounds, so that a drift of the
+// machine hits all of them alike.
 //
-//   startup [--rounds N] [--warmup N] LABEL=COMMAND LABEL=COMMAND...
+//   startup [--rounds N] [--warmup N] [--session NAME [VAR=VALUE | -VAR]...]
+//           LABEL=COMMAND... [--session ...]
 //
-// Needs an X display with a window manager ($DISPLAY). The first command is the one measured;
-// the last is the reference for the ratios.
+// A session is the environment its commands start in: VAR=VALUE sets a variable, -VAR removes
+// it; its DISPLAY (default: this program's) must have a window manager. Commands after a
+// --session belong to it; a COMMAND is a program and its arguments, separated by blanks. Within
+// each session the last command is the reference for the ratios.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -24,8 +28,10 @@
 #include <optional>
 #include <poll.h>
 #include <signal.h>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -33,11 +39,26 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kTimeout = std::chrono::seconds(20);
+// Generous: under callgrind a start takes seconds.
+constexpr auto kTimeout = std::chrono::seconds(60);
 
 struct Command {
     std::string label;
-    std::string path;
+    std::vector<std::string> arguments;
+};
+
+// VAR=VALUE sets, an empty value with `remove` unsets.
+struct Assignment {
+    std::string name;
+    std::string value;
+    bool remove;
+};
+
+struct Session {
+    std::string name;
+    std::vector<Assignment> environment;
+    std::vector<Command> commands;
+    Display* display = nullptr;
 };
 
 struct Sample {
@@ -45,6 +66,7 @@ struct Sample {
     double readyMs;
     double cpuMs;
     long peakKiB;
+    double exitMs;
 };
 
 struct Atoms {
@@ -182,16 +204,56 @@ bool waitForEvents(Display* display, Clock::time_point deadline) {
 
 bool hasExited(pid_t pid, int& status) { return waitpid(pid, &status, WNOHANG) == pid; }
 
-Sample measureOnce(Display* display, const Atoms& atoms, const Command& command) {
+// Waits until `pid` has ended, woken by the kernel the moment it does (a pidfd), so that the
+// time of the end is exact; false when the time is up.
+bool waitForEnd(pid_t pid, Clock::time_point deadline, int& status) {
+    const int descriptor = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (descriptor < 0) {
+        throw std::runtime_error(std::string("pidfd_open: ") + std::strerror(errno));
+    }
+    bool ended = false;
+    while (!(ended = hasExited(pid, status))) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            break;
+        }
+        pollfd wait{descriptor, POLLIN, 0};
+        poll(&wait, 1, static_cast<int>(left.count()));
+    }
+    close(descriptor);
+    return ended;
+}
+
+void startChild(const Session& session, const Command& command) {
+    for (const Assignment& assignment : session.environment) {
+        if (assignment.remove) {
+            unsetenv(assignment.name.c_str());
+        } else {
+            setenv(assignment.name.c_str(), assignment.value.c_str(), 1);
+        }
+    }
+    std::vector<char*> argv;
+    for (const std::string& argument : command.arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
+Sample measureOnce(const Session& session, const Atoms& atoms, const Command& command) {
+    Display* display = session.display;
     const Window root = DefaultRootWindow(display);
+    // Events left from the previous program would be taken for this one's.
+    XSync(display, True);
     const auto start = Clock::now();
     const pid_t pid = fork();
     if (pid < 0) {
         throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
     }
     if (pid == 0) {
-        execl(command.path.c_str(), command.path.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
+        startChild(session, command);
     }
     const auto deadline = start + kTimeout;
     const auto fail = [&](const std::string& what) {
@@ -243,20 +305,16 @@ Sample measureOnce(Display* display, const Atoms& atoms, const Command& command)
     const double cpuMs = cpuMilliseconds(pid);
     const long peakKiB = peakMemoryKiB(pid);
 
+    const auto closeRequested = Clock::now();
     sendProtocolMessage(display, *window, atoms, atoms.deleteWindow);
-    while (!hasExited(pid, status)) {
-        if (!waitForEvents(display, deadline)) {
-            fail("did not end after its window was closed");
-        }
-        while (XPending(display) > 0) {
-            XEvent event;
-            XNextEvent(display, &event);
-        }
+    if (!waitForEnd(pid, closeRequested + kTimeout, status)) {
+        fail("did not end after its window was closed");
     }
+    const double exitMs = millisecondsSince(closeRequested);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         throw std::runtime_error(command.label + ": ended abnormally after the close");
     }
-    return {viewableMs, readyMs, cpuMs, peakKiB};
+    return {viewableMs, readyMs, cpuMs, peakKiB, exitMs};
 }
 
 double median(std::vector<double> values) {
@@ -277,9 +335,78 @@ Summary summarise(const std::vector<double>& values) {
 }
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: startup [--rounds N] [--warmup N] LABEL=COMMAND LABEL=COMMAND...\n");
+    std::fprintf(stderr, "usage: startup [--rounds N] [--warmup N] [--session NAME [VAR=VALUE | "
+                         "-VAR]...] LABEL=COMMAND... [--session ...]\n");
     return 2;
+}
+
+std::vector<std::string> splitAtBlanks(const std::string& text) {
+    std::istringstream stream(text);
+    std::vector<std::string> words;
+    for (std::string word; stream >> word;) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+bool isVariableName(const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return c == '_' || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
+// The session's DISPLAY, or this program's.
+const char* displayName(const Session& session) {
+    const char* name = std::getenv("DISPLAY");
+    for (const Assignment& assignment : session.environment) {
+        if (assignment.name == "DISPLAY") {
+            name = assignment.remove ? nullptr : assignment.value.c_str();
+        }
+    }
+    return name;
+}
+
+void printSession(const Session& session, const std::vector<std::vector<Sample>>& samples) {
+    std::printf("\nsession %s\n", session.name.c_str());
+    std::printf("%-10s %-22s %-22s %-22s %-24s %s\n", "", "window viewable, ms",
+                "first events handled", "processor time, ms", "peak memory VmHWM, KiB",
+                "close to end, ms");
+    const auto text = [](const Summary& s, const char* format) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, format, s.median, s.min, s.max);
+        return std::string(buffer);
+    };
+    std::vector<std::vector<Summary>> figures; // per command: viewable, ready, cpu, memory, exit
+    for (size_t k = 0; k < session.commands.size(); ++k) {
+        std::vector<std::vector<double>> columns(5);
+        for (const Sample& s : samples[k]) {
+            columns[0].push_back(s.viewableMs);
+            columns[1].push_back(s.readyMs);
+            columns[2].push_back(s.cpuMs);
+            columns[3].push_back(static_cast<double>(s.peakKiB));
+            columns[4].push_back(s.exitMs);
+        }
+        std::vector<Summary> row;
+        for (const auto& column : columns) {
+            row.push_back(summarise(column));
+        }
+        const char* timeFormat = "%.1f (%.1f-%.1f)";
+        std::printf("%-10s %-22s %-22s %-22s %-24s %s\n", session.commands[k].label.c_str(),
+                    text(row[0], timeFormat).c_str(), text(row[1], timeFormat).c_str(),
+                    text(row[2], timeFormat).c_str(), text(row[3], "%.0f (%.0f-%.0f)").c_str(),
+                    text(row[4], timeFormat).c_str());
+        figures.push_back(row);
+    }
+    const size_t reference = session.commands.size() - 1;
+    for (size_t k = 0; k < reference; ++k) {
+        const auto ratio = [&](size_t column) {
+            return figures[k][column].median / figures[reference][column].median;
+        };
+        std::printf("ratio %s/%s in %s: viewable %.3f, first events handled %.3f, processor "
+                    "time %.3f, memory %.3f, close to end %.3f\n",
+                    session.commands[k].label.c_str(), session.commands[reference].label.c_str(),
+                    session.name.c_str(), ratio(0), ratio(1), ratio(2), ratio(3), ratio(4));
+    }
 }
 
 } // namespace
@@ -287,90 +414,102 @@ int usage() {
 int main(int argc, char* argv[]) {
     int rounds = 30;
     int warmup = 2;
-    std::vector<Command> commands;
+    std::vector<Session> sessions;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if ((argument == "--rounds" || argument == "--warmup") && i + 1 < argc) {
             (argument == "--rounds" ? rounds : warmup) = std::atoi(argv[++i]);
+        } else if (argument == "--session" && i + 1 < argc) {
+            sessions.push_back({argv[++i], {}, {}});
+            while (i + 1 < argc) {
+                const std::string next = argv[i + 1];
+                const auto equals = next.find('=');
+                if (next.size() > 1 && next[0] == '-' && isVariableName(next.substr(1))) {
+                    sessions.back().environment.push_back({next.substr(1), "", true});
+                } else if (equals != std::string::npos && isVariableName(next.substr(0, equals))) {
+                    sessions.back().environment.push_back(
+                        {next.substr(0, equals), next.substr(equals + 1), false});
+                } else {
+                    break;
+                }
+                ++i;
+            }
         } else if (const auto equals = argument.find('='); equals != std::string::npos) {
-            commands.push_back({argument.substr(0, equals), argument.substr(equals + 1)});
+            if (sessions.empty()) {
+                sessions.push_back({"default", {}, {}});
+            }
+            std::vector<std::string> words = splitAtBlanks(argument.substr(equals + 1));
+            if (words.empty()) {
+                return usage();
+            }
+            sessions.back().commands.push_back({argument.substr(0, equals), words});
         } else {
             return usage();
         }
     }
-    if (commands.empty() || rounds < 1 || warmup < 0) {
+    if (sessions.empty() || rounds < 1 || warmup < 0) {
         return usage();
     }
-
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        std::fprintf(stderr, "startup: cannot open the X display\n");
-        return 1;
+    for (const Session& session : sessions) {
+        if (session.commands.empty()) {
+            return usage();
+        }
     }
-    // Top-level windows are mapped and reparented under SubstructureNotify; Qt sends its answer
-    // to a ping to the root under StructureNotify.
-    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask | StructureNotifyMask);
-    const Atoms atoms{XInternAtom(display, "_NET_WM_PID", False),
-                      XInternAtom(display, "WM_PROTOCOLS", False),
-                      XInternAtom(display, "_NET_WM_PING", False),
-                      XInternAtom(display, "WM_DELETE_WINDOW", False)};
 
-    std::vector<std::vector<Sample>> samples(commands.size());
+    for (Session& session : sessions) {
+        const char* name = displayName(session);
+        session.display = XOpenDisplay(name);
+        if (session.display == nullptr) {
+            std::fprintf(stderr, "startup: cannot open the X display %s\n", name ? name : "");
+            return 1;
+        }
+        // Top-level windows are mapped and reparented under SubstructureNotify; Qt sends its
+        // answer to a ping to the root under StructureNotify.
+        XSelectInput(session.display, DefaultRootWindow(session.display),
+                     SubstructureNotifyMask | StructureNotifyMask);
+    }
+    const auto closeDisplays = [&sessions] {
+        for (Session& session : sessions) {
+            XCloseDisplay(session.display);
+        }
+    };
+
+    std::vector<std::vector<std::vector<Sample>>> samples(sessions.size());
     try {
+        for (size_t j = 0; j < sessions.size(); ++j) {
+            samples[j].resize(sessions[j].commands.size());
+        }
         for (int round = 0; round < warmup + rounds; ++round) {
-            // Alternate the order so that neither command always follows the other.
-            for (size_t k = 0; k < commands.size(); ++k) {
-                const size_t index = round % 2 == 0 ? k : commands.size() - 1 - k;
-                const Sample sample = measureOnce(display, atoms, commands[index]);
-                if (round >= warmup) {
-                    samples[index].push_back(sample);
+            // Alternate the order so that no command always follows another.
+            for (size_t j = 0; j < sessions.size(); ++j) {
+                const size_t sessionIndex = round % 2 == 0 ? j : sessions.size() - 1 - j;
+                Session& session = sessions[sessionIndex];
+                // Atoms belong to a display.
+                const Atoms atoms{XInternAtom(session.display, "_NET_WM_PID", False),
+                                  XInternAtom(session.display, "WM_PROTOCOLS", False),
+                                  XInternAtom(session.display, "_NET_WM_PING", False),
+                                  XInternAtom(session.display, "WM_DELETE_WINDOW", False)};
+                const size_t count = session.commands.size();
+                for (size_t k = 0; k < count; ++k) {
+                    const size_t index = round % 2 == 0 ? k : count - 1 - k;
+                    const Sample sample = measureOnce(session, atoms, session.commands[index]);
+                    if (round >= warmup) {
+                        samples[sessionIndex][index].push_back(sample);
+                    }
                 }
             }
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "startup: %s\n", error.what());
-        XCloseDisplay(display);
+        closeDisplays();
         return 1;
     }
-    XCloseDisplay(display);
+    closeDisplays();
 
     std::printf("%d interleaved rounds after %d warm-up rounds; median (min-max)\n", rounds,
                 warmup);
-    std::printf("%-10s %-24s %-24s %-22s %s\n", "", "window viewable, ms",
-                "first events handled, ms", "processor time, ms", "peak memory VmHWM, KiB");
-    const auto text = [](const Summary& s, const char* format) {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, format, s.median, s.min, s.max);
-        return std::string(buffer);
-    };
-    std::vector<std::vector<Summary>> figures; // per command: viewable, ready, cpu, memory
-    for (size_t k = 0; k < commands.size(); ++k) {
-        std::vector<std::vector<double>> columns(4);
-        for (const Sample& s : samples[k]) {
-            columns[0].push_back(s.viewableMs);
-            columns[1].push_back(s.readyMs);
-            columns[2].push_back(s.cpuMs);
-            columns[3].push_back(static_cast<double>(s.peakKiB));
-        }
-        std::vector<Summary> row;
-        for (const auto& column : columns) {
-            row.push_back(summarise(column));
-        }
-        const char* timeFormat = "%.1f (%.1f-%.1f)";
-        std::printf("%-10s %-24s %-24s %-22s %s\n", commands[k].label.c_str(),
-                    text(row[0], timeFormat).c_str(), text(row[1], timeFormat).c_str(),
-                    text(row[2], timeFormat).c_str(), text(row[3], "%.0f (%.0f-%.0f)").c_str());
-        figures.push_back(row);
-    }
-    const size_t reference = commands.size() - 1;
-    for (size_t k = 0; k < reference; ++k) {
-        const auto ratio = [&](size_t column) {
-            return figures[k][column].median / figures[reference][column].median;
-        };
-        std::printf("ratio %s/%s: viewable %.2f, first events handled %.2f, processor time %.2f, "
-                    "memory %.3f\n",
-                    commands[k].label.c_str(), commands[reference].label.c_str(), ratio(0),
-                    ratio(1), ratio(2), ratio(3));
+    for (size_t j = 0; j < sessions.size(); ++j) {
+        printSession(sessions[j], samples[j]);
     }
     return 0;
 }

@@ -1,9 +1,10 @@
 # Installing Dorvane for one user, and its desktop integration.
 #
-# The default prefix is ~/.local: "Dorvan.ini" lives beside the program and the program must be
-# able to write it, which a system folder would not allow. The real binary goes to
-# lib/dorvane/ (its settings file lands there too), bin/dorvane links to it, and the desktop
-# entry, the icons and the AppStream metainfo go where desktops look for them under the prefix.
+# The default prefix is ~/.local, a portable install: "Dorvan.ini" lives beside the program,
+# in a folder the user can write (a program under /usr keeps each user's settings in
+# ~/.config/dorvane instead, as the Debian package does). The real binary goes to lib/dorvane/
+# (its settings file lands there too), bin/dorvane links to it, and the desktop entry, the icons,
+# the AppStream metainfo and the manual page go where desktops look for them under the prefix.
 if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT AND DEFINED ENV{HOME})
     set(CMAKE_INSTALL_PREFIX "$ENV{HOME}/.local" CACHE PATH "Install prefix" FORCE)
 endif()
@@ -32,6 +33,7 @@ foreach(size 16 24 32 48)
 endforeach()
 install(FILES ${_data}/dorvane.svg DESTINATION share/icons/hicolor/scalable/apps)
 install(FILES ${_data}/${DORVANE_APP_ID}.metainfo.xml DESTINATION share/metainfo)
+install(FILES ${_data}/dorvane.1 DESTINATION share/man/man1)
 
 # The link and the desktop entry are made at install time, so that `cmake --install --prefix`
 # and DESTDIR are honoured; both are recorded in install_manifest.txt for uninstalling (like

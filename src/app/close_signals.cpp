@@ -51,8 +51,10 @@ CloseSignals::CloseSignals(QObject* parent)
 CloseSignals::~CloseSignals() {
     if (!m_notifier)
         return;
+    // The program is ending: a signal from here on has nothing left to close, and its default
+    // action would end the process with a failure status after the state has been saved.
     for (int signal : HandledSignals)
-        setHandler(signal, SIG_DFL);
+        setHandler(signal, SIG_IGN);
     delete m_notifier;
     ::close(g_pipe[0]);
     ::close(g_pipe[1]);

@@ -13,7 +13,7 @@ class CloseSignals : public QObject {
     Q_OBJECT
 public:
     explicit CloseSignals(QObject* parent = nullptr);
-    // Puts the default actions back and closes the pipe.
+    // Ignores the three signals from here on (the program is ending) and closes the pipe.
     ~CloseSignals() override;
 
     // Whether the pipe and the handlers were set up (false leaves the default actions).

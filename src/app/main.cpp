@@ -1,12 +1,33 @@
+#include "display_choice.h"
 #include "dorvane_application.h"
 #include "main_form.h"
 #include "regional_settings.h"
+#include "session_bus.h"
+#include "settings_location.h"
 #include "window_icon.h"
 
+#include <QByteArray>
+
+#include <cstdio>
+#include <optional>
+
 int main(int argc, char* argv[]) {
+    const dorvane::DisplayChoice display = dorvane::chooseDisplay(dorvane::displayEnvironment());
+    if (!display.noDisplayLine.empty()) {
+        std::fprintf(stderr, "%s\n", display.noDisplayLine.c_str());
+        return 1;
+    }
+    if (!display.platform.empty())
+        qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(display.platform));
+    std::optional<dorvane::PlatformStartWatch> watch(std::in_place, display.failureLine);
+    dorvane::keepSessionBusFromAutolaunching();
     dorvane::DorvaneApplication application(argc, argv);
+    watch.reset();
+
     application.setWindowIcon(dorvane::windowIcon());
     application.setFont(dorvane::TMainForm::designFont());
-    dorvane::TMainForm MainForm(dorvane::regionalSettingsFromLocale(""), dorvane::programFolder());
+    const auto settings = dorvane::settingsLocation(dorvane::programFolder(), "Dorvan.ini",
+                                                    dorvane::userFoldersFromEnvironment());
+    dorvane::TMainForm MainForm(dorvane::regionalSettingsFromLocale(""), settings);
     return application.run(MainForm, dorvane::ShowRequest::Normal);
 }

@@ -2,6 +2,7 @@
 
 #include "application_title.h"
 #include "error_box.h"
+#include "font_family.h"
 #include "form_state_store.h"
 #include "main_form_accessible.h"
 #include "qt_form_window.h"
@@ -25,7 +26,7 @@ namespace dorvane {
 
 namespace {
 
-// Not installed on Linux: asking for it lets fontconfig fall back to its sans-serif face.
+// Seldom installed on Linux; fontconfig then puts its sans-serif face in its place.
 const QString DesignFontFamily = QStringLiteral("MS Sans Serif");
 constexpr int DesignFontPoints = 8;
 const QString MakerNotice = QStringLiteral("\u00A9 Dorvane developers");
@@ -57,11 +58,10 @@ bool isEnterKey(const QKeyEvent& key) {
 
 } // namespace
 
-TMainForm::TMainForm(RegionalSettings settings, std::filesystem::path settingsFolder,
-                     QWidget* parent)
+TMainForm::TMainForm(RegionalSettings regional, SettingsLocation settings, QWidget* parent)
     : QWidget(parent, MainWindowFlags)
-    , m_settings(std::move(settings))
-    , m_settingsFolder(std::move(settingsFolder)) {
+    , m_settings(std::move(regional))
+    , m_settingsLocation(std::move(settings)) {
     installMainFormAccessibility();
     setWindowTitle(applicationTitle());
     setFont(designFont());
@@ -73,7 +73,9 @@ TMainForm::TMainForm(RegionalSettings settings, std::filesystem::path settingsFo
 }
 
 QFont TMainForm::designFont() {
-    QFont font(DesignFontFamily);
+    // Looked up once: the installed fonts do not change while the program runs.
+    static const QString family = installedFontFamily(DesignFontFamily);
+    QFont font(family);
     font.setPointSize(DesignFontPoints);
     font.setStyleHint(QFont::SansSerif);
     return font;
@@ -89,7 +91,9 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::createStorage() {
-    AppStor = std::make_unique<SettingsFile>(m_settingsFolder);
+    AppStor = std::make_unique<SettingsFile>(m_settingsLocation.folder);
+    if (m_settingsLocation.perUser)
+        AppStor->createFolderOnSave();
     m_formWindow = std::make_unique<QtFormWindow>(*this);
     FrmStor = std::make_unique<FormStateStore>(
         *AppStor, *m_formWindow, "MainFrm\\", std::vector<std::string>{"VatRateEdit.Text"},

@@ -3,6 +3,7 @@
 #include "form_events.h"
 #include "numeric_edit.h"
 #include "regional_settings.h"
+#include "settings_location.h"
 
 #include <QFont>
 #include <QWidget>
@@ -35,9 +36,9 @@ enum class ShowRequest { Normal, Maximised, Minimised };
 class TMainForm : public QWidget {
     Q_OBJECT
 public:
-    // `settingsFolder` is where the program's settings file lives (beside the executable).
-    TMainForm(RegionalSettings settings, std::filesystem::path settingsFolder,
-              QWidget* parent = nullptr);
+    // `settings` says where the program's settings file lives: beside the executable, or in the
+    // user's configuration folder.
+    TMainForm(RegionalSettings regional, SettingsLocation settings, QWidget* parent = nullptr);
     // Shut-down: hides the window, runs the destroy event, then the members go.
     ~TMainForm() override;
 
@@ -51,7 +52,7 @@ public:
     void setFormEventHandler(FormEventHandler* handler) { m_formEvents = handler; }
     FormPosition position() const { return m_position; }
     void setPosition(FormPosition position) { m_position = position; }
-    const std::filesystem::path& settingsFolder() const { return m_settingsFolder; }
+    const std::filesystem::path& settingsFolder() const { return m_settingsLocation.folder; }
     const RegionalSettings& regionalSettings() const { return m_settings; }
     // Text height of the window font and the factor the design layout was scaled by.
     int textHeight() const { return m_textHeight; }
@@ -120,7 +121,7 @@ private:
     void closeStorage();
 
     RegionalSettings m_settings;
-    std::filesystem::path m_settingsFolder;
+    SettingsLocation m_settingsLocation;
     FormEventHandler* m_formEvents = nullptr;
     FormPosition m_position = FormPosition::ScreenCenter;
     int m_textHeight = DesignTextHeight;

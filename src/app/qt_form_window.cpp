@@ -22,10 +22,15 @@ const std::string TextProperty = "Text";
 // side of what common themes draw, so that a window pulled into view is not left short of it.
 constexpr QMargins AssumedFrame(4, 24, 4, 4);
 
-// A stored place may lie anywhere in the integer range, where a rectangle's right or bottom edge
-// would overflow Qt's int arithmetic. Any place beyond this is off every screen and is pulled
-// into view all the same.
-constexpr int FarthestPlace = 1 << 30;
+// The window system takes far smaller coordinates than the 32 bits a settings file can hold (X11
+// carries 16). A stored place is saturated into this range before any rectangle is built from
+// it, so that no edge of it can overflow; the range still lies outside every screen, so such a
+// window is pulled into view like any other lost one.
+constexpr int FarthestPlace = 1 << 24;
+
+int saturatedPlace(std::int32_t coordinate) {
+    return std::clamp(coordinate, -FarthestPlace, FarthestPlace);
+}
 
 QScreen* primaryScreen() { return QGuiApplication::primaryScreen(); }
 
@@ -86,8 +91,12 @@ QRect pulledIntoView(const QRect& frame, int titleHeight, const QList<QRect>& sc
 }
 
 QtFormWindow::QtFormWindow(TMainForm& form)
-    : m_form(form) {
+    : m_form(form)
+    , m_placementAvailable(!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
     m_form.installEventFilter(this);
+    if (!m_placementAvailable)
+        qWarning("dorvane: the window's place is left to the Wayland compositor: it is neither "
+                 "restored nor saved");
 }
 
 namespace {
@@ -150,8 +159,7 @@ void QtFormWindow::SetWindowPlacement(const WindowPlacement& placement) {
     const WindowRect& rect = placement.normalPosition;
     const QRect current = normalFrame();
     const int frameTop = m_form.geometry().top() - current.top();
-    QRect wanted(std::clamp(rect.left, -FarthestPlace, FarthestPlace),
-                 std::clamp(rect.top, -FarthestPlace, FarthestPlace), current.width(),
+    QRect wanted(saturatedPlace(rect.left), saturatedPlace(rect.top), current.width(),
                  current.height());
     if (frameTop <= 0) {
         // Not framed yet: the frame that will come has to fit too.

@@ -34,6 +34,9 @@ public:
     // state of the show code, unless the code is 0.
     void SetWindowPlacement(const WindowPlacement& placement) override;
     bool IsWindowVisible() const override;
+    // False on a native Wayland platform, where the compositor alone places windows and does not
+    // tell a client whether it is minimised.
+    bool PlacementAvailable() const override { return m_placementAvailable; }
 
     bool IsApplicationMinimized() const override;
     void PostMinimizeApplication() override;
@@ -69,6 +72,7 @@ private:
     QRect normalFrame() const;
 
     TMainForm& m_form;
+    bool m_placementAvailable = true;
     QRect m_normalFrame; // the outer frame when last seen normal; empty until then
     std::int32_t m_flags = 0;
     WindowPoint m_minPosition{-1, -1};

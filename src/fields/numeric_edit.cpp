@@ -93,6 +93,11 @@ bool insertsText(QKeyEvent* event) {
     return hasPrintable(event->text());
 }
 
+// The text as the number code reads it, without a copy: a field may hold megabytes.
+std::u16string_view viewOf(const QString& text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
+
 bool isPlainEscape(QKeyEvent* event) {
     return event->key() == Qt::Key_Escape &&
            (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
@@ -141,13 +146,9 @@ NumericEdit::NumericEdit(DisplayFormat format, const RegionalSettings& settings,
     connect(this, &QLineEdit::textChanged, this, &NumericEdit::refit);
 }
 
-Amount NumericEdit::amountValue() const {
-    return readAmount(m_storedText.toStdU16String(), m_settings);
-}
+Amount NumericEdit::amountValue() const { return readAmount(viewOf(m_storedText), m_settings); }
 
-double NumericEdit::rateValue() const {
-    return readRate(m_storedText.toStdU16String(), m_settings);
-}
+double NumericEdit::rateValue() const { return readRate(viewOf(m_storedText), m_settings); }
 
 void NumericEdit::setAmountValue(Amount amount) {
     setFieldText(QString::fromStdU16String(plainAmountText(amount, m_settings)));
@@ -178,11 +179,30 @@ void NumericEdit::pasteFrom(QClipboard::Mode mode) {
             storeShownValue();
             return;
         }
-        if (mode == QClipboard::Clipboard)
-            paste();
-        else
-            insert(QGuiApplication::clipboard()->text(mode));
-        storeText(text());
+        const QString pasted = QGuiApplication::clipboard()->text(mode);
+        if (pasted.isEmpty() && !hasSelectedText()) {
+            storeText(text()); // nothing to put in: only the store of step D
+            return;
+        }
+        // The line edit's own paste records an undo step per character, and laying out a text
+        // costs time in its length: megabytes took seconds. The result is put together here and
+        // stored at once; the field then lays out only its display. Only a text whose value
+        // cannot be shown stays in the field as pasted, edited, as the line edit's paste left it.
+        const qsizetype start = hasSelectedText() ? selectionStart() : cursorPosition();
+        const qsizetype replaced = hasSelectedText() ? selectedText().size() : 0;
+        QString result = text();
+        result.replace(start, replaced, pasted);
+        const int caret = static_cast<int>(start + pasted.size());
+        try {
+            storeText(result);
+        } catch (...) {
+            setText(result);
+            setCursorPosition(caret);
+            m_edited = true;
+            throw;
+        }
+        if (text() == result)
+            setCursorPosition(caret);
     });
 }
 
@@ -428,8 +448,8 @@ bool NumericEdit::acceptsTyped(const QString& typed) const {
 }
 
 void NumericEdit::storeText(const QString& text) {
-    m_storedText = QString::fromStdU16String(
-        filterStoredText(text.toStdU16String(), m_settings, m_creationSeparator));
+    m_storedText =
+        QString::fromStdU16String(filterStoredText(viewOf(text), m_settings, m_creationSeparator));
     showValue();
     m_committedText = m_storedText;
     m_edited = false;

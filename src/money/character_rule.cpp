@@ -44,6 +44,7 @@ std::u16string filterStoredText(std::u16string_view text, const RegionalSettings
     // What the rule asks of the text before each character is tracked as we go, so that a long
     // text costs one pass.
     std::u16string kept;
+    kept.reserve(text.size());
     TextBefore before{false, false, false};
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];

@@ -35,6 +35,7 @@ struct DecimalNumber {
 std::optional<DecimalNumber> decimalNumberFrom(std::u16string_view stored,
                                                char16_t decimalSeparator) {
     DecimalNumber number;
+    number.digits.reserve(stored.size());
     bool anyKept = false;
     bool hasSign = false;
     bool separatorSeen = false;

@@ -1,10 +1,22 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace dorvane::fileio {
+
+// Which file a reading found, and in which state: any change of its contents or attributes
+// changes the change time.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
 
 // What one reading of a file found.
 struct FileContents {
@@ -12,20 +24,34 @@ struct FileContents {
     // No write permission bit for anyone: this platform's read-only attribute.
     bool readOnly = false;
     std::string bytes;
+    FileIdentity identity; // of an existing file
+    // The file's times lie so far before this reading that a later change must show in them,
+    // also where the file system keeps times coarsely (ticks of the clock, or FAT's 2 seconds).
+    bool settled = false;
+    bool unchanged = false; // the file was `unchangedFrom`: `bytes` were not read
 };
 
 // Reads the whole of `file` (links followed) into `out`. A missing file is no error: `out` then
-// says it does not exist. Returns 0, or the errno of the failing call (EISDIR or EINVAL for
+// says it does not exist. When the file is still `*unchangedFrom`, its bytes are not read again
+// and `out.unchanged` says so. Returns 0, or the errno of the failing call (EISDIR or EINVAL for
 // something that is not a regular file).
-int readWholeFile(const std::filesystem::path& file, FileContents& out);
+int readWholeFile(const std::filesystem::path& file, FileContents& out,
+                  const FileIdentity* unchangedFrom = nullptr);
 
 // Replaces the contents of `file` with `text` so that no failure destroys the old contents: the
-// text goes to a new file in the same folder, is written, synced, given the old file's mode (and
-// owner, as root), and renamed over `file`; then the folder is synced. A link is followed, its
-// target replaced and the link kept. Where the folder refuses a new file but the file accepts
-// writing, the file is written in place, the only way left to save there. An existing file that
+// text goes to a new file in the same folder (".<name>.<pid>.<n>.tmp", locked while it lives),
+// which gets the old file's mode (and owner, as root) before any byte is written, is written,
+// synced and renamed over `file`; then the folder is synced. A link is followed, its target
+// replaced and the link kept. Where the folder refuses a new file but the file accepts writing,
+// the file is written in place, in steps that leave it reading as the old or the new text
+// wherever they stop, and that put the old bytes back when a step fails. An existing file that
 // refuses writing is refused here too. Returns 0, or the errno of the failing call; on a failure
-// before the rename the old file is untouched and the new one removed.
+// the old file is as it was and no new file is left.
 int replaceFileContents(const std::filesystem::path& file, std::string_view text);
+
+// Removes the temporary files that saves of `file` by processes that have ended left behind (a
+// kill between creating and renaming one). A file whose process still lives, or that someone
+// holds locked, is left alone: it may be a save under way in another copy. Failures are ignored.
+void removeLeftoverTemps(const std::filesystem::path& file);
 
 } // namespace dorvane::fileio

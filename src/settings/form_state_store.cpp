@@ -136,38 +136,51 @@ std::string FormStateStore::screenTag() const {
 }
 
 // The tagged key for the current screen size wins whenever it exists, even empty.
-std::string FormStateStore::lookUpPositionText(std::string_view key) {
+std::string FormStateStore::lookUpPositionText(const SettingsSnapshot& stored,
+                                               std::string_view key) const {
     const std::string tagged = placementPath(std::string(key) + screenTag());
-    if (m_storage.HasValue(tagged)) {
-        return m_storage.ReadText(tagged, "");
+    if (stored.HasValue(tagged)) {
+        return stored.ReadText(tagged, "");
     }
-    return m_storage.ReadText(placementPath(key), "");
+    return stored.ReadText(placementPath(key), "");
 }
 
-void FormStateStore::storePositionText(std::string_view key, const std::string& text) {
-    m_storage.WriteText(placementPath(std::string(key) + screenTag()), text);
-    m_storage.WriteText(placementPath(key), text);
+void FormStateStore::storePositionText(SettingsChanges& changes, std::string_view key,
+                                       const std::string& text) const {
+    changes.WriteText(placementPath(std::string(key) + screenTag()), text);
+    changes.WriteText(placementPath(key), text);
 }
 
+// All values go to the file in one replacement: a save that fails writes none of them, and two
+// copies of the program saving at once leave the whole state of one of them.
 void FormStateStore::SaveState() {
-    m_storage.WriteInt(propertyPath("FormVersion"), Version);
+    SettingsChanges changes;
+    changes.WriteInt(propertyPath("FormVersion"), Version);
+    if (m_window.PlacementAvailable()) {
+        savePlacement(changes);
+    }
+    for (const StoredProperty& prop : m_storedProps) {
+        changes.WriteText(propertyPath(prop.key()),
+                          m_window.GetTextProperty(prop.component, prop.property));
+    }
+    m_storage.Write(changes);
+    m_saved = true;
+}
+
+void FormStateStore::savePlacement(SettingsChanges& changes) const {
     WindowPlacement placement = m_window.GetWindowPlacement();
     if (m_window.IsMainWindow() && m_window.IsApplicationMinimized()) {
         placement.showCmd = show_code::ShowMinimized;
     }
-    m_storage.WriteInt(placementPath("ShowCmd"), placement.showCmd);
-    m_storage.WriteInt(placementPath("Flags"), placement.flags);
-    m_storage.WriteInt(placementPath("PixelsPerInch"), m_window.ScreenPixelsPerInch());
-    storePositionText("MinMaxPos", positionText(placement.minPosition.x, placement.minPosition.y,
-                                                placement.maxPosition.x, placement.maxPosition.y));
+    changes.WriteInt(placementPath("ShowCmd"), placement.showCmd);
+    changes.WriteInt(placementPath("Flags"), placement.flags);
+    changes.WriteInt(placementPath("PixelsPerInch"), m_window.ScreenPixelsPerInch());
+    storePositionText(changes, "MinMaxPos",
+                      positionText(placement.minPosition.x, placement.minPosition.y,
+                                   placement.maxPosition.x, placement.maxPosition.y));
     const WindowRect& normal = placement.normalPosition;
-    storePositionText("NormPos",
+    storePositionText(changes, "NormPos",
                       positionText(normal.left, normal.top, normal.right, normal.bottom));
-    for (const StoredProperty& prop : m_storedProps) {
-        m_storage.WriteText(propertyPath(prop.key()),
-                            m_window.GetTextProperty(prop.component, prop.property));
-    }
-    m_saved = true;
 }
 
 // The placement as read for applying it again: a hidden window must stay hidden.
@@ -179,18 +192,18 @@ WindowPlacement FormStateStore::placementToApply() const {
     return placement;
 }
 
-void FormStateStore::restorePosition() {
+void FormStateStore::restorePosition(const SettingsSnapshot& stored) {
     WindowPlacement placement = placementToApply();
     bool found = false;
-    placement.flags = m_storage.ReadInt(placementPath("Flags"), placement.flags);
-    const std::string minMax = lookUpPositionText("MinMaxPos");
+    placement.flags = stored.ReadInt(placementPath("Flags"), placement.flags);
+    const std::string minMax = lookUpPositionText(stored, "MinMaxPos");
     if (!minMax.empty()) {
         found = true;
         // Words 3 and 4, the maximised position, would only come back with the size, which is
         // not kept.
         placement.minPosition = {wordOr(minMax, 1, 0), wordOr(minMax, 2, 0)};
     }
-    const std::string norm = lookUpPositionText("NormPos");
+    const std::string norm = lookUpPositionText(stored, "NormPos");
     if (!norm.empty()) {
         found = true;
         WindowRect& rect = placement.normalPosition;
@@ -203,7 +216,7 @@ void FormStateStore::restorePosition() {
     }
     if (found) {
         const std::int32_t ppi = m_window.ScreenPixelsPerInch();
-        found = m_storage.ReadInt(placementPath("PixelsPerInch"), ppi) == ppi;
+        found = stored.ReadInt(placementPath("PixelsPerInch"), ppi) == ppi;
     }
     if (!found || placement.normalPosition.right <= placement.normalPosition.left) {
         return;
@@ -218,9 +231,8 @@ void FormStateStore::restorePosition() {
     m_window.SetWindowPlacement(placement);
 }
 
-void FormStateStore::restoreShowState() {
-    const FormWindow::State state =
-        stateFromShowCode(m_storage.ReadInt(placementPath("ShowCmd"), 0));
+void FormStateStore::restoreShowState(const SettingsSnapshot& stored) {
+    const FormWindow::State state = stateFromShowCode(stored.ReadInt(placementPath("ShowCmd"), 0));
     if (state == FormWindow::State::Minimized && m_window.IsMainWindow()) {
         // The main window goes to the taskbar with the whole application, once it has come up.
         m_window.SetWindowState(FormWindow::State::Normal);
@@ -231,26 +243,37 @@ void FormStateStore::restoreShowState() {
 }
 
 // A value that cannot be read or taken is passed over quietly; the field keeps its text.
-void FormStateStore::restoreStoredProperties() {
+void FormStateStore::restoreStoredProperties(const SettingsSnapshot& stored) {
     for (const StoredProperty& prop : m_storedProps) {
         try {
             const std::string path = propertyPath(prop.key());
-            if (m_storage.HasValue(path) || m_storage.HasSection(path)) {
+            if (stored.HasValue(path) || stored.HasSection(path)) {
                 const std::string current = m_window.GetTextProperty(prop.component, prop.property);
                 m_window.SetTextProperty(prop.component, prop.property,
-                                         m_storage.ReadText(path, current));
+                                         stored.ReadText(path, current));
             }
         } catch (const std::exception&) {
         }
     }
 }
 
+// Every value comes from one reading of the file, made where the first value is read, so that a
+// file that cannot be opened fails there; the reads keep their order and failure points.
 void FormStateStore::RestoreState() {
     m_saved = false;
-    if (m_storage.ReadInt(propertyPath("FormVersion"), 0) >= Version) {
-        restorePosition();
-        restoreShowState();
-        restoreStoredProperties();
+    const SettingsSnapshot stored = m_storage.ReadSnapshot();
+    // Without a placement to read or set, the window goes where the window system puts it,
+    // normal, and the stored placement waits for a start where it can be used.
+    const bool placementAvailable = m_window.PlacementAvailable();
+    if (stored.ReadInt(propertyPath("FormVersion"), 0) >= Version) {
+        if (placementAvailable) {
+            restorePosition(stored);
+            restoreShowState(stored);
+        }
+        restoreStoredProperties(stored);
+    }
+    if (!placementAvailable) {
+        return;
     }
     // A maximised window's frame lies just outside the screen.
     WindowPlacement placement = placementToApply();

@@ -31,8 +31,11 @@ public:
     // Puts the remembered values back. Throws std::runtime_error from the storage when a stored
     // integer cannot be read or the file cannot be opened; what was done before stays done.
     void RestoreState();
-    // Writes the remembered values. Throws std::runtime_error from the storage when a write
-    // fails; the values after it are not written and the saved flag stays clear.
+    // Writes the remembered values, all in one change of the file. Throws std::runtime_error
+    // from the storage when the write fails; then none of them is written and the saved flag
+    // stays clear.
+    // Where the window's placement is not available (FormWindow::PlacementAvailable), both
+    // leave the window's place and state and every placement value in the file alone.
     void SaveState();
 
     // Whether a save has completed since the last restore.
@@ -56,14 +59,16 @@ private:
 
     std::optional<StoredProperty> resolve(std::string_view entry) const;
     WindowPlacement placementToApply() const;
-    void restorePosition();
-    void restoreShowState();
-    void restoreStoredProperties();
+    void restorePosition(const SettingsSnapshot& stored);
+    void restoreShowState(const SettingsSnapshot& stored);
+    void restoreStoredProperties(const SettingsSnapshot& stored);
+    void savePlacement(SettingsChanges& changes) const;
     std::string placementPath(std::string_view key) const;
     std::string propertyPath(std::string_view key) const;
     std::string screenTag() const;
-    std::string lookUpPositionText(std::string_view key);
-    void storePositionText(std::string_view key, const std::string& text);
+    std::string lookUpPositionText(const SettingsSnapshot& stored, std::string_view key) const;
+    void storePositionText(SettingsChanges& changes, std::string_view key,
+                           const std::string& text) const;
     void runReporting(void (FormStateStore::*operation)());
 
     SettingsFile& m_storage;

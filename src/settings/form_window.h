@@ -60,6 +60,10 @@ public:
     // Applies the whole record; show code 0 moves a hidden window without showing it.
     virtual void SetWindowPlacement(const WindowPlacement& placement) = 0;
     virtual bool IsWindowVisible() const = 0;
+    // Whether the window system lets a program read and set its window's place and minimised
+    // state. Where it does not (a Wayland compositor places windows itself), the store leaves
+    // every placement value of the settings file as it is.
+    virtual bool PlacementAvailable() const { return true; }
 
     // Whether the application as a whole is minimised (only its taskbar entry left).
     virtual bool IsApplicationMinimized() const = 0;

@@ -38,7 +38,11 @@ IniCopy IniCopy::fromText(std::string_view text) {
         text.remove_prefix(byteOrderMark.size());
     std::size_t pos = 0;
     while (pos < text.size()) {
-        const auto stop = text.find_first_of("\r\n", pos);
+        // Not find_first_of: it looks each byte up in the set of two, slow on megabytes.
+        const auto end = std::find_if(text.begin() + static_cast<std::ptrdiff_t>(pos), text.end(),
+                                      [](char c) { return c == '\r' || c == '\n'; });
+        const auto stop = end == text.end() ? std::string_view::npos
+                                            : static_cast<std::size_t>(end - text.begin());
         const auto rawLine = text.substr(pos, stop == std::string_view::npos ? stop : stop - pos);
         if (stop == std::string_view::npos)
             pos = text.size();
@@ -62,9 +66,13 @@ IniCopy IniCopy::fromText(std::string_view text) {
         if (eq == std::string_view::npos) {
             lines.emplace_back(line);
         } else {
-            std::string stored(trimControlAndBlank(line.substr(0, eq)));
+            const auto key = trimControlAndBlank(line.substr(0, eq));
+            const auto value = trimControlAndBlank(line.substr(eq + 1));
+            std::string stored;
+            stored.reserve(key.size() + 1 + value.size());
+            stored += key;
             stored += '=';
-            stored += trimControlAndBlank(line.substr(eq + 1));
+            stored += value;
             lines.push_back(std::move(stored));
         }
     }
@@ -72,7 +80,14 @@ IniCopy IniCopy::fromText(std::string_view text) {
 }
 
 std::string IniCopy::toText() const {
+    std::size_t size = 0;
+    for (const auto& section : m_sections) {
+        size += section.name.size() + 2 * lineEnd.size() + 2;
+        for (const auto& line : section.lines)
+            size += line.size() + lineEnd.size();
+    }
     std::string text;
+    text.reserve(size);
     for (const auto& section : m_sections) {
         text += '[';
         text += section.name;

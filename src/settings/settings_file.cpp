@@ -1,6 +1,7 @@
 #include "settings_file.h"
 
 #include "file_io.h"
+#include "private_folder.h"
 
 #include <cstring>
 #include <limits>
@@ -109,6 +110,26 @@ std::string joined(const std::vector<std::string_view>& segments) {
     return text;
 }
 
+struct Location {
+    std::string section;
+    std::string key;
+};
+
+Location locate(std::string_view path, const std::string& defaultSection) {
+    auto segments = segmentsOf(path);
+    Location location;
+    if (!segments.empty()) {
+        location.key = segments.back();
+        segments.pop_back();
+    }
+    location.section = segments.empty() ? defaultSection : joined(segments);
+    return location;
+}
+
+std::string textOrDefault(const std::optional<std::string>& value, std::string_view defaultText) {
+    return value ? std::string(trimControlAndBlank(*value)) : std::string(defaultText);
+}
+
 } // namespace
 
 std::optional<std::int32_t> integerFromText(std::string_view text) {
@@ -152,56 +173,118 @@ SettingsFile::SettingsFile(std::filesystem::path programFolder, std::string_view
     } catch (...) {
         // No caller to tell yet; the next operation reads again and reports what it meets.
     }
+    fileio::removeLeftoverTemps(m_fileName);
 }
 
 SettingsFile::~SettingsFile() { Close(); }
 
-SettingsFile::Location SettingsFile::locate(std::string_view path) const {
-    auto segments = segmentsOf(path);
-    Location location;
-    if (!segments.empty()) {
-        location.key = segments.back();
-        segments.pop_back();
-    }
-    location.section = segments.empty() ? m_defaultSection : joined(segments);
-    return location;
+std::optional<std::string> SettingsSnapshot::find(std::string_view path) const {
+    const auto [section, key] = locate(path, m_defaultSection);
+    return m_copy->find(section, key);
 }
 
-void SettingsFile::readFile() {
+std::string SettingsSnapshot::ReadText(std::string_view path, std::string_view defaultText) const {
+    return textOrDefault(find(path), defaultText);
+}
+
+std::int32_t SettingsSnapshot::ReadInt(std::string_view path, std::int32_t defaultValue) const {
+    const auto value = find(path);
+    return value ? integerOrThrow(*value) : defaultValue;
+}
+
+bool SettingsSnapshot::HasValue(std::string_view path) const { return find(path).has_value(); }
+
+bool SettingsSnapshot::HasSection(std::string_view path) const {
+    return m_copy->hasLines(joined(segmentsOf(path)));
+}
+
+void SettingsChanges::WriteText(std::string_view path, std::string_view text) {
+    m_values.emplace_back(path, text);
+}
+
+void SettingsChanges::WriteInt(std::string_view path, std::int32_t value) {
+    m_values.emplace_back(path, std::to_string(value));
+}
+
+void SettingsChanges::WriteBool(std::string_view path, bool value) {
+    m_values.emplace_back(path, firstWord(value ? trueWords : falseWords));
+}
+
+void SettingsFile::readFile(bool reuseUnchanged) {
     fileio::FileContents contents;
-    if (const int error = fileio::readWholeFile(m_fileName, contents)) {
+    const fileio::FileIdentity* known =
+        reuseUnchanged && m_copyIsFromFile && m_readIdentity ? &*m_readIdentity : nullptr;
+    if (const int error = fileio::readWholeFile(m_fileName, contents, known)) {
         m_copyIsFromFile = false;
+        m_readIdentity.reset();
         throw fileError("Cannot open file", m_fileName, error);
     }
-    m_copy = IniCopy::fromText(contents.bytes);
     m_readOnly = contents.readOnly;
     m_copyIsFromFile = true;
+    if (contents.unchanged)
+        return;
+    m_copy = std::make_shared<IniCopy>(IniCopy::fromText(contents.bytes));
+    m_fileText = std::move(contents.bytes);
+    m_copyIsFileText.reset();
+    m_readIdentity.reset();
+    if (contents.exists && contents.settled)
+        m_readIdentity = contents.identity;
 }
 
 void SettingsFile::writeFile() {
-    if (const int error = fileio::replaceFileContents(m_fileName, m_copy.toText()))
+    if (m_createsFolder) {
+        if (const int error = fileio::createPrivateFolder(m_fileName.parent_path()))
+            throw fileError("Cannot create file", m_fileName, error);
+    }
+    std::string text = m_copy->toText();
+    if (const int error = fileio::replaceFileContents(m_fileName, text))
         throw fileError("Cannot create file", m_fileName, error);
+    m_fileText = std::move(text);
+    m_copyIsFileText = true;
+    m_readIdentity.reset();
+}
+
+void SettingsFile::putValue(std::string_view path, std::string_view text) {
+    const auto [section, key] = locate(path, m_defaultSection);
+    if (m_copy.use_count() > 1)
+        m_copy = std::make_shared<IniCopy>(*m_copy);
+    m_copy->put(section, key, text);
+    m_copyIsFileText.reset();
+    m_readIdentity.reset();
 }
 
 std::optional<std::string> SettingsFile::readValue(std::string_view path) {
     readFile();
-    const auto [section, key] = locate(path);
-    return m_copy.find(section, key);
+    const auto [section, key] = locate(path, m_defaultSection);
+    return m_copy->find(section, key);
 }
 
 void SettingsFile::writeValue(std::string_view path, std::string_view text) {
     if (m_readOnly)
         return;
     readFile();
-    const auto [section, key] = locate(path);
-    m_copy.put(section, key, text);
+    putValue(path, text);
     if (!m_readOnly)
         writeFile();
 }
 
+void SettingsFile::Write(const SettingsChanges& changes) {
+    if (m_readOnly)
+        return;
+    readFile(true);
+    for (const auto& [path, text] : changes.values())
+        putValue(path, text);
+    if (!m_readOnly)
+        writeFile();
+}
+
+SettingsSnapshot SettingsFile::ReadSnapshot() {
+    readFile(true);
+    return SettingsSnapshot(m_copy, m_defaultSection);
+}
+
 std::string SettingsFile::ReadText(std::string_view path, std::string_view defaultText) {
-    const auto value = readValue(path);
-    return value ? std::string(trimControlAndBlank(*value)) : std::string(defaultText);
+    return textOrDefault(readValue(path), defaultText);
 }
 
 void SettingsFile::WriteText(std::string_view path, std::string_view text) {
@@ -238,7 +321,7 @@ bool SettingsFile::HasValue(std::string_view path) { return readValue(path).has_
 bool SettingsFile::HasSection(std::string_view path) {
     readFile();
     // The whole path names the section here: no segment is taken as a key.
-    return m_copy.hasLines(joined(segmentsOf(path)));
+    return m_copy->hasLines(joined(segmentsOf(path)));
 }
 
 std::string SettingsFile::Close() {
@@ -247,6 +330,10 @@ std::string SettingsFile::Close() {
     m_closed = true;
     // A copy that failed to come from the file would overwrite it with nothing.
     if (m_readOnly || !m_copyIsFromFile)
+        return {};
+    if (!m_copyIsFileText)
+        m_copyIsFileText = m_copy->toText() == m_fileText;
+    if (*m_copyIsFileText)
         return {};
     try {
         writeFile();

@@ -1,14 +1,52 @@
 #pragma once
 
+#include "file_io.h"
 #include "ini_copy.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace dorvane {
+
+// One reading of the settings file, for a run of reads that must all see the same state of it.
+// The reads behave as SettingsFile's own (defaults, "'<text>' is not a valid integer value"),
+// but never touch the file.
+class SettingsSnapshot {
+public:
+    SettingsSnapshot(std::shared_ptr<const IniCopy> copy, std::string defaultSection)
+        : m_copy(std::move(copy))
+        , m_defaultSection(std::move(defaultSection)) {}
+
+    std::string ReadText(std::string_view path, std::string_view defaultText) const;
+    std::int32_t ReadInt(std::string_view path, std::int32_t defaultValue) const;
+    bool HasValue(std::string_view path) const;
+    bool HasSection(std::string_view path) const;
+
+private:
+    std::optional<std::string> find(std::string_view path) const;
+
+    std::shared_ptr<const IniCopy> m_copy;
+    std::string m_defaultSection;
+};
+
+// Values gathered to be written together by SettingsFile::Write, in the order they were given.
+class SettingsChanges {
+public:
+    void WriteText(std::string_view path, std::string_view text);
+    void WriteInt(std::string_view path, std::int32_t value);
+    void WriteBool(std::string_view path, bool value);
+
+    const std::vector<std::pair<std::string, std::string>>& values() const { return m_values; }
+
+private:
+    std::vector<std::pair<std::string, std::string>> m_values;
+};
 
 // The INI settings file beside the program. Re-reads the file before every operation and rewrites
 // it after every change; keeps nothing of its own between operations. Every failure is thrown as
@@ -46,31 +84,54 @@ public:
     bool HasValue(std::string_view path);
     bool HasSection(std::string_view path);
 
+    // Reads the file once for a run of reads; throws "Cannot open file ..." as any read does.
+    // A file that is still the one the last reading found (same file, size, modification and
+    // change times) is not read again: that reading serves, the set-up's for the first restore.
+    SettingsSnapshot ReadSnapshot();
+    // Writes all of `changes` as one change: re-reads the file (not its bytes when it is still
+    // the one the copy was read from, as for ReadSnapshot), puts every value in order and
+    // replaces the file once, so that the file holds either all of them or, on a failure, none
+    // of them. Does nothing for a read-only file; throws as the single writes do.
+    void Write(const SettingsChanges& changes);
+
     // The write at close, from the in-memory copy and without reading first; skipped for a
-    // read-only file, and when the last reading failed (the copy would then wipe a file that
-    // could not be read). Never throws; returns the error message, empty on success.
+    // read-only file, when the last reading failed (the copy would then wipe a file that could
+    // not be read), and when the copy's text is what this object last read from the file or
+    // wrote to it (a save followed by the close then syncs the file once, and the close cannot
+    // put back an older state over a newer save by another copy of the program). Never throws;
+    // returns the error message, empty on success.
     std::string Close();
 
     const std::filesystem::path& fileName() const { return m_fileName; }
 
-private:
-    struct Location {
-        std::string section;
-        std::string key;
-    };
+    // Makes every save first create the file's folder and the folders above it that are missing
+    // (mode 0700), for a folder of the user's that need not exist before the first save. A
+    // failure there is reported as "Cannot create file ...".
+    void createFolderOnSave() { m_createsFolder = true; }
 
-    Location locate(std::string_view path) const;
+private:
     std::optional<std::string> readValue(std::string_view path);
     void writeValue(std::string_view path, std::string_view text);
-    void readFile();
+    // Reads the file into the copy; with `reuseUnchanged`, a file that is still the one the
+    // copy was read from (same file, size, modification and change times) is not read again.
+    void readFile(bool reuseUnchanged = false);
     void writeFile();
+    void putValue(std::string_view path, std::string_view text);
 
     std::filesystem::path m_fileName;
     std::string m_defaultSection;
-    IniCopy m_copy;
+    // Shared with snapshots; a change to a shared copy is made on a copy of it.
+    std::shared_ptr<IniCopy> m_copy = std::make_shared<IniCopy>();
+    std::string m_fileText; // the bytes last read from the file or written to it
+    // Whether the copy's text is m_fileText, once known (known after a write; a reading leaves
+    // it to the close to find out, which a normal run never needs).
+    std::optional<bool> m_copyIsFileText;
+    // The file the copy was read from, while the copy is that reading unchanged.
+    std::optional<fileio::FileIdentity> m_readIdentity;
     bool m_readOnly = false;
     bool m_copyIsFromFile = false; // false while the most recent reading has failed
     bool m_closed = false;
+    bool m_createsFolder = false;
 };
 
 // A 32-bit signed integer read from the whole of `text` as the settings file stores them: an

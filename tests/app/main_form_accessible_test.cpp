@@ -27,8 +27,9 @@ class MainFormAccessibleTest : public QObject {
 private slots:
     void init() {
         QVERIFY(m_folder.isValid());
-        m_form =
-            std::make_unique<TMainForm>(exampleRegionalSettings(), m_folder.path().toStdString());
+        m_form = std::make_unique<TMainForm>(
+            exampleRegionalSettings(),
+            SettingsLocation{std::filesystem::path(m_folder.path().toStdString())});
     }
     void cleanup() { m_form.reset(); }
 

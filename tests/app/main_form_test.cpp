@@ -3,8 +3,12 @@
 #include "close_signals.h"
 #include "dorvane_application.h"
 #include "error_box.h"
+#include "font_family.h"
 #include "main_form.h"
 
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QMessageBox>
@@ -142,6 +146,8 @@ private slots:
     void geometry_data();
     void geometry();
     void windowSettings();
+    void fontIsTheInstalledFaceOfTheDesignFamily_data();
+    void fontIsTheInstalledFaceOfTheDesignFamily();
     void centredOnFirstShowOnly();
     void tabOrderRoundTrip();
     void firstFocusOnCalculate();
@@ -163,6 +169,8 @@ private slots:
     void showEventErrorReportedBeforeWindowComesUp();
     void showEventOnEachShowCentringOnce();
     void restoredPositionIsNotCentred();
+    void storedPlaceAnywhereInTheIntegerRange_data();
+    void storedPlaceAnywhereInTheIntegerRange();
     void closeRequestRunsCloseQueryThenEnds();
     void closeQueryErrorStillCloses();
     void exitEndsWithoutCloseQuery();
@@ -206,8 +214,9 @@ void MainFormTest::init() {
     m_unexpectedBoxes.clear();
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
-    m_form = std::make_unique<TMainForm>(exampleRegionalSettings(),
-                                         std::filesystem::path(m_folder->path().toStdString()));
+    m_form = std::make_unique<TMainForm>(
+        exampleRegionalSettings(),
+        SettingsLocation{std::filesystem::path(m_folder->path().toStdString())});
 }
 
 void MainFormTest::cleanup() {
@@ -332,6 +341,35 @@ void MainFormTest::geometry() {
         QCOMPARE(widget->parentWidget(), form.Panel1);
 }
 
+// The window asks for the face that fontconfig's fallback for the design family lands on, by its
+// installed name, so that Qt takes it without a fallback search of its own.
+void MainFormTest::fontIsTheInstalledFaceOfTheDesignFamily_data() {
+    QTest::addColumn<QString>("family");
+    QTest::newRow("design family") << QStringLiteral("MS Sans Serif");
+    QTest::newRow("generic sans-serif") << QStringLiteral("sans-serif");
+    QTest::newRow("unknown family") << QStringLiteral("No Such Family 4711");
+}
+
+void MainFormTest::fontIsTheInstalledFaceOfTheDesignFamily() {
+    QFETCH(QString, family);
+    const QString installed = installedFontFamily(family);
+    // Qt takes it as it is: an uninstalled name, or one of Qt's own generic names, would come
+    // back as the family of another face.
+    QCOMPARE(QFontInfo(QFont(installed)).family(), installed);
+    // The same face as Qt's own fallback for the name as asked.
+    QFont asked(family);
+    asked.setStyleHint(QFont::SansSerif);
+    QCOMPARE(installed, QFontInfo(asked).family());
+    // An installed family stands for itself.
+    QCOMPARE(installedFontFamily(installed), installed);
+
+    if (family == QStringLiteral("MS Sans Serif")) {
+        const QFont windowFont = m_form->font();
+        QCOMPARE(windowFont.family(), installed);
+        QCOMPARE(QFontInfo(windowFont).family(), installed);
+    }
+}
+
 void MainFormTest::windowSettings() {
     TMainForm& form = *m_form;
     QCOMPARE(form.windowTitle(), QStringLiteral("Dorvane"));
@@ -344,7 +382,6 @@ void MainFormTest::windowSettings() {
     QCOMPARE(form.pos(), QPoint(329, 258));           // designed place while hidden
     QCOMPARE(form.position(), FormPosition::ScreenCenter);
     QCOMPARE(QFontInfo(form.font()).pointSize(), 8);
-    QCOMPARE(form.font().family(), QStringLiteral("MS Sans Serif"));
 
     QCOMPARE(form.Panel1->frameShape(), QFrame::Box);
     QCOMPARE(form.Panel1->frameShadow(), QFrame::Sunken);
@@ -694,6 +731,37 @@ void MainFormTest::restoredPositionIsNotCentred() {
     m_form->setFormEventHandler(&events);
     showForm();
     QCOMPARE(m_form->pos(), QPoint(40, 50));
+}
+
+// A settings file may hold any 32-bit place; through the real store and placement, one far out
+// comes into view on the screen with no overflow on the way, an ordinary one is kept.
+void MainFormTest::storedPlaceAnywhereInTheIntegerRange_data() {
+    QTest::addColumn<QString>("normPos");
+    QTest::addColumn<bool>("onScreen"); // where it is stored already
+    QTest::newRow("ordinary") << "100,200,0,0" << true;
+    QTest::newRow("near the largest") << "2147483600,0,2147483647,200" << false;
+    QTest::newRow("largest") << "2147483647,2147483647,0,0" << false;
+    QTest::newRow("smallest") << "-2147483648,-2147483648,0,0" << false;
+    QTest::newRow("past 16 bits") << "40000,-40000,0,0" << false;
+}
+
+void MainFormTest::storedPlaceAnywhereInTheIntegerRange() {
+    QFETCH(QString, normPos);
+    QFETCH(bool, onScreen);
+    QFile file(m_folder->filePath("Dorvan.ini"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(("[MainFrm]\r\nNormPos=" + normPos + "\r\n").toLatin1());
+    file.close();
+    showForm();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint place = m_form->frameGeometry().topLeft();
+    if (onScreen) {
+        const QStringList words = normPos.split(',');
+        QCOMPARE(place, QPoint(words[0].toInt(), words[1].toInt()));
+    } else {
+        QVERIFY2(area.contains(place),
+                 qPrintable(QStringLiteral("at %1,%2").arg(place.x()).arg(place.y())));
+    }
 }
 
 void MainFormTest::closeRequestRunsCloseQueryThenEnds() {

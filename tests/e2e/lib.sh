@@ -1,5 +1,5 @@
 # shellcheck shell=bash
-# Drives the real dorvane program in a throw-away X session (Xvfb + openbox), by keyboard and
+# Drives the real dorvane program in a throw-away X session (Xvfb with openbox or xfwm4), by keyboard and
 # mouse only, and reads its fields the way a user can: select, Ctrl+C, read the clipboard.
 #
 # Use from a test script (CTest passes the built program as the first argument, or set
@@ -8,7 +8,7 @@
 #   #!/usr/bin/env bash
 #   set -euo pipefail
 #   source "$(dirname "$0")/lib.sh"       # reads $1 / DORVANE_BIN, makes $E2E_TMP, sets the trap
-#   e2e_start_x                            # 1024x768x24 at 96 dpi, with openbox
+#   e2e_start_x                            # 1024x768x24 at 96 dpi, with openbox (E2E_WM)
 #   e2e_start_app --lang en_US.UTF-8       # fresh folder with a copy of the program
 #   e2e_tab; e2e_type 15; e2e_tab; e2e_type 100
 #   e2e_click calculate
@@ -18,13 +18,19 @@
 #   e2e_finish                             # closing line; exit status 1 if any check failed
 #
 # Session
-#   e2e_start_x [WxHxDEPTH] [DPI]   Xvfb on a free display (-displayfd) plus openbox; exports
-#                                   DISPLAY. Defaults 1024x768x24 and 96.
-#   The EXIT trap kills everything started here (program, openbox, Xvfb, clipboard helpers) and
+#   e2e_start_x [WxHxDEPTH] [DPI]   Xvfb on a free display (-displayfd) plus a window manager;
+#                                   exports DISPLAY. Defaults 1024x768x24 and 96.
+#   E2E_WM=openbox (default) or E2E_WM=xfwm4 chooses the window manager; their frames differ, so
+#   scripts read the frame from _NET_FRAME_EXTENTS (e2e_window_pos does) rather than assume it.
+#   The EXIT trap kills everything started here (program, window manager, Xvfb, clipboard helpers) and
 #   removes $E2E_TMP, also when a script fails half-way. E2E_KEEP=1 keeps $E2E_TMP for a look.
 #   e2e_at_exit COMMAND...          runs COMMAND in that trap too (before the removal).
+#   e2e_kill_at_exit PID...         the trap ends these background processes too, with the
+#                                   others and before waiting for them (a display server, say).
 #   openbox runs with bindings of its own: Alt+drag moves, Alt+F4 and the close box close, and
 #   no click into a window is grabbed (so clicks and keys arrive in the order they were made).
+#   xfwm4 runs with its stock settings (Alt+drag moves, Alt+F4 closes), its compositor off,
+#   except that a click into the focused window is not grabbed either.
 #   e2e_wait_until SECONDS WHAT COMMAND...  waits until COMMAND succeeds (checked every 50 ms),
 #                                   fatal after SECONDS; for states X sends no event about.
 #
@@ -52,7 +58,7 @@
 #                                   scaled to the window's actual client size. CONTROL is one of
 #                                   rate gross vat net calculate exit.
 #   e2e_click_at X Y                left click at design client coordinates (171x164 design).
-#   e2e_move_window X Y             Alt+drags the window (openbox's move gesture) until the
+#   e2e_move_window X Y             Alt+drags the window (the move gesture of both window managers) until the
 #                                   frame's top-left corner is at X,Y.
 #   e2e_close_wm                    asks the window manager to close the window
 #                                   (_NET_CLOSE_WINDOW, as a taskbar's Close does).
@@ -110,7 +116,16 @@ E2E_BOX=
 E2E_EXIT_CODE=
 E2E_XVFB_PID=
 E2E_WM_PID=
+E2E_BUS_PID=
 E2E_TIMEOUT=${E2E_TIMEOUT:-20}
+E2E_WM=${E2E_WM:-openbox}
+case $E2E_WM in
+openbox | xfwm4) ;;
+*)
+    echo "E2E_WM must be openbox or xfwm4, not '$E2E_WM'" >&2
+    exit 2
+    ;;
+esac
 
 # The design client size that control places are given in.
 readonly E2E_DESIGN_W=171 E2E_DESIGN_H=164
@@ -122,13 +137,20 @@ declare -A E2E_CONTROLS=(
 
 E2E_AT_EXIT=()
 e2e_at_exit() { E2E_AT_EXIT+=("$(printf '%q ' "$@")"); }
+E2E_KILL_AT_EXIT=()
+e2e_kill_at_exit() { E2E_KILL_AT_EXIT+=("$@"); }
 
 _e2e_cleanup() {
-    local status=$? hook
+    local status=$? hook pid
     [[ -n "$E2E_PID" ]] && kill "$E2E_PID" 2>/dev/null
     [[ -n "$E2E_WM_PID" ]] && kill "$E2E_WM_PID" 2>/dev/null
+    # xfconfd, started by the bus for xfwm4, ends when the bus goes.
+    [[ -n "$E2E_BUS_PID" ]] && kill "$E2E_BUS_PID" 2>/dev/null
     # Clipboard helpers die with the X server they are connected to.
     [[ -n "$E2E_XVFB_PID" ]] && kill "$E2E_XVFB_PID" 2>/dev/null
+    for pid in "${E2E_KILL_AT_EXIT[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
     wait 2>/dev/null
     for hook in "${E2E_AT_EXIT[@]}"; do
         eval "$hook" || true
@@ -218,11 +240,16 @@ e2e_start_x() {
     display=$(_e2e_read_fifo "$fifo" 15) || e2e_fatal "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
     export DISPLAY=":$display"
 
-    # openbox reads its configuration from here, never from the user's own.
+    # The window manager reads its configuration from here, never from the user's own.
     export XDG_CONFIG_HOME=$E2E_TMP/config XDG_CACHE_HOME=$E2E_TMP/cache
     export XDG_RUNTIME_DIR=$E2E_TMP/runtime
     mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
+    "_e2e_start_$E2E_WM"
+    e2e_log "X session on $DISPLAY ($screen, $dpi dpi) with $E2E_WM"
+}
+
+_e2e_start_openbox() {
     _e2e_openbox_config >"$XDG_CONFIG_HOME/openbox-rc.xml"
     local wm_fifo=$E2E_TMP/wm-ready
     mkfifo "$wm_fifo"
@@ -230,7 +257,44 @@ e2e_start_x() {
     openbox --sm-disable --config-file "$XDG_CONFIG_HOME/openbox-rc.xml" --startup "sh -c 'echo up >$wm_fifo'" >"$E2E_TMP/openbox.log" 2>&1 &
     E2E_WM_PID=$!
     _e2e_read_fifo "$wm_fifo" 15 >/dev/null || e2e_fatal "openbox did not start: $(cat "$E2E_TMP/openbox.log")"
-    e2e_log "X session on $DISPLAY ($screen, $dpi dpi) with openbox"
+}
+
+# The window manager's check window names it once it manages the screen (EWMH).
+_e2e_wm_named() { # name
+    local check
+    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
+    [[ -n "$check" ]] && xprop -id "$check" _NET_WM_NAME 2>/dev/null | grep -qi "\"$1\""
+}
+
+# xfwm4's stock settings but one: a click into the focused window is not grabbed to raise it,
+# so that keys pressed right after it cannot overtake it (as with openbox above).
+_e2e_xfwm4_config() {
+    cat <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfwm4" version="1.0">
+  <property name="general" type="empty">
+    <property name="raise_on_click" type="bool" value="false"/>
+  </property>
+</channel>
+XML
+}
+
+_e2e_start_xfwm4() {
+    local channels=$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml
+    mkdir -p "$channels"
+    _e2e_xfwm4_config >"$channels/xfwm4.xml"
+    # xfwm4 reads its settings through xfconfd, which it reaches over a session bus: a private
+    # one, for xfwm4 alone (the program gets none, as under openbox), ended with the session.
+    local bus_fifo=$E2E_TMP/bus-ready bus
+    mkfifo "$bus_fifo"
+    dbus-daemon --session --nofork --nosyslog --print-address=3 3<>"$bus_fifo" \
+        >"$E2E_TMP/dbus.log" 2>&1 &
+    E2E_BUS_PID=$!
+    bus=$(_e2e_read_fifo "$bus_fifo" 15) || e2e_fatal "dbus-daemon did not start: $(cat "$E2E_TMP/dbus.log")"
+    DBUS_SESSION_BUS_ADDRESS=$bus xfwm4 --compositor=off --sm-client-disable \
+        >"$E2E_TMP/xfwm4.log" 2>&1 &
+    E2E_WM_PID=$!
+    e2e_wait_until 15 "xfwm4 to manage the screen" _e2e_wm_named xfwm4
 }
 
 # Visible windows titled exactly "Dorvane" that belong to the program.
@@ -397,7 +461,7 @@ e2e_move_window() { # frame left, frame top
     local x y w h fx fy
     read -r x y w h <<<"$(_e2e_client_geometry)"
     read -r fx fy <<<"$(e2e_window_pos)"
-    # Alt + drag anywhere in the window, openbox's move gesture, in steps as a hand moves.
+    # Alt + drag anywhere in the window, the window managers' move gesture, in steps as a hand moves.
     local gx=$((x + w / 2)) gy=$((y + h / 2))
     local dx=$(($1 - fx)) dy=$(($2 - fy)) i steps=8
     xdotool mousemove "$gx" "$gy" keydown alt mousedown 1

@@ -84,7 +84,13 @@ for row in "${far_places[@]}"; do
 done
 edge=$'[MainFrm]\r\nNormPos=900,700\r\n\r\n'
 e2e_start_app --ini "$edge"
-e2e_check_eq "title bar on the screen: left where it was" "900 700" "$(e2e_window_pos)"
+if [[ $E2E_WM == xfwm4 ]]; then
+    # xfwm4 itself keeps a new window wholly on the screen.
+    e2e_check_eq "title bar on the screen: moved no further than xfwm4 keeps it" \
+        "$((1024 - fw)) $((768 - fh))" "$(e2e_window_pos)"
+else
+    e2e_check_eq "title bar on the screen: left where it was" "900 700" "$(e2e_window_pos)"
+fi
 e2e_close_wm
 e2e_wait_exit
 

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <ctime>
 #include <memory>
 #include <stdexcept>
 
@@ -459,6 +460,64 @@ private slots:
         QCOMPARE(f->text(), shown);
         QVERIFY(!f->isEdited());
         QCOMPARE(focused(), f);
+    }
+
+    // Ten megabytes of digits, as a user may paste by mistake: the paste and leaving the field
+    // each answer at once, and store what a paste of any size stores. Measured in the processor
+    // time of the thread, steadier than the clock on a busy machine, with a wide bound: a paste
+    // through the line edit's own paste took five seconds and more.
+    void pasteOfTenMegabytesAnswers_data() {
+        QTest::addColumn<QString>("keysBefore");
+        QTest::addColumn<QString>("storedBeforeLeaving");
+        const QString digits = QStringLiteral("1234567890").repeated(1024 * 1024);
+        QTest::newRow("over the whole text") << "" << digits;
+        QTest::newRow("after typed digits") << "{End}{Backspace}{Backspace}{Backspace}{Backspace}7"
+                                            << "7" + digits;
+    }
+
+    void pasteOfTenMegabytesAnswers() {
+        QFETCH(QString, keysBefore);
+        QFETCH(QString, storedBeforeLeaving);
+        constexpr double boundSeconds = 1.5;
+        const auto processorSeconds = [] {
+            timespec now{};
+            ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+            return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+        };
+        openWindow();
+        NumericEdit* gross = m_window->gross;
+        QGuiApplication::clipboard()->setText(QStringLiteral("1234567890").repeated(1024 * 1024));
+        tabInto(gross);
+        typeKeys(keysBefore);
+        double start = processorSeconds();
+        QTest::keyClick(gross, Qt::Key_V, Qt::ControlModifier);
+        const double paste = processorSeconds() - start;
+        // Beyond the largest amount: reads as zero, as any text that forms no amount.
+        QCOMPARE(gross->storedText(), storedBeforeLeaving);
+        QCOMPARE(gross->text(), QStringLiteral("$0.00"));
+        QVERIFY(!gross->isEdited());
+        start = processorSeconds();
+        pressTab();
+        const double leaving = processorSeconds() - start;
+        QCOMPARE(gross->storedText(), QStringLiteral("0.00"));
+        qInfo("paste %.3f s, leaving %.3f s of processor time", paste, leaving);
+        QVERIFY2(paste < boundSeconds, qPrintable(QString::number(paste)));
+        QVERIFY2(leaving < boundSeconds, qPrintable(QString::number(leaving)));
+    }
+
+    // Pasted into the middle of a selection-less field, the text goes in at the caret, which
+    // then stands after it, as after any paste.
+    void pasteAtTheCaret() {
+        openWindow();
+        NumericEdit* rate = m_window->rate;
+        rate->setFieldText(QStringLiteral("1.5"));
+        clickInto(rate);
+        rate->setCursorPosition(1);
+        QGuiApplication::clipboard()->setText(QStringLiteral("2"));
+        QTest::keyClick(rate, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(rate->storedText(), QStringLiteral("12.50"));
+        QCOMPARE(rate->text(), QStringLiteral("12.50"));
+        QCOMPARE(rate->cursorPosition(), 2);
     }
 
     void escapeBringsBackTheStoredTextAllSelected() {

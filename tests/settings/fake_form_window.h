@@ -31,6 +31,7 @@ public:
         }
     }
     bool IsWindowVisible() const override { return visible; }
+    bool PlacementAvailable() const override { return placementAvailable; }
 
     bool IsApplicationMinimized() const override { return applicationMinimized; }
     void PostMinimizeApplication() override { ++minimizeRequests; }
@@ -87,6 +88,7 @@ public:
 
     WindowPlacement placement;
     bool visible = false;
+    bool placementAvailable = true;
     bool applicationMinimized = false;
     std::int32_t screenWidth = 1024;
     std::int32_t screenHeight = 768;

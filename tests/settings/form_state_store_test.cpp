@@ -440,6 +440,21 @@ TEST(SaveTest, RestoreBetweenClearsTheSavedFlag) {
     EXPECT_NE(folder.read().find("VatRateEdit_Text=20.00\r\n"), std::string::npos);
 }
 
+// The nine values go to the file together: a save that fails part way writes none of them.
+TEST(SaveTest, SaveThatFailsWritesNothing) {
+    StoreFolder folder;
+    folder.write(firstRunFile);
+    StoreRun run(folder);
+    run.store.formShow();
+    run.window.visible = true;
+    run.window.placement.normalPosition = {40, 50, 217, 243};
+    run.window.texts.at("VatRateEdit").erase("Text"); // the last value cannot be read
+    run.store.formCloseQuery();
+    EXPECT_EQ(run.reports.size(), 1u);
+    EXPECT_FALSE(run.store.saved());
+    EXPECT_EQ(folder.read(), firstRunFile);
+}
+
 TEST(SaveTest, FailedSaveIsReportedAndTriedAgainAtDestruction) {
     StoreFolder folder;
     StoreRun run(folder);
@@ -455,6 +470,85 @@ TEST(SaveTest, FailedSaveIsReportedAndTriedAgainAtDestruction) {
     }
     EXPECT_FALSE(fs::exists(folder.ini()));
 }
+
+// A window system that places windows itself (native Wayland): the window is neither moved nor
+// given a state, and a run leaves every placement value as the file held it, however strange the
+// place the toolkit reports meanwhile; FormVersion and the rate are saved as always.
+struct UnplacedCase {
+    const char* name;
+    std::optional<std::string> before; // nothing: no settings file
+    std::string after;                 // after a run with the rate changed to 7.50
+};
+
+void PrintTo(const UnplacedCase& c, std::ostream* out) { *out << c.name; }
+
+// Saved by an X11 run on another screen; minimised and maximised values both present.
+const std::string placedOnX11 = mainFrm({
+    "FormVersion=0",
+    "ShowCmd=2",
+    "Flags=0",
+    "PixelsPerInch=96",
+    "MinMaxPos(1920x1080)=-1,-1,-3,-3",
+    "MinMaxPos=-1,-1,-3,-3",
+    "NormPos(1920x1080)=100,200,277,393",
+    "NormPos=100,200,277,393",
+    "VatRateEdit_Text=5",
+});
+
+const UnplacedCase unplacedCases[] = {
+    {"PlacementKeptAsStored", placedOnX11,
+     mainFrm({"FormVersion=0", "ShowCmd=2", "Flags=0", "PixelsPerInch=96",
+              "MinMaxPos(1920x1080)=-1,-1,-3,-3", "MinMaxPos=-1,-1,-3,-3",
+              "NormPos(1920x1080)=100,200,277,393", "NormPos=100,200,277,393",
+              "VatRateEdit_Text=7.50"})},
+    {"MaximisedKeptAsStored", mainFrm({"ShowCmd=3", "NormPos=100,200", "VatRateEdit_Text=5"}),
+     mainFrm({"ShowCmd=3", "NormPos=100,200", "VatRateEdit_Text=7.50", "FormVersion=0"})},
+    {"NoPlacementStoredNoneWritten", mainFrm({"VatRateEdit_Text=5"}),
+     mainFrm({"VatRateEdit_Text=7.50", "FormVersion=0"})},
+    {"NoFile", std::nullopt, mainFrm({"FormVersion=0", "VatRateEdit_Text=7.50"})},
+};
+
+class UnplacedTest : public ::testing::TestWithParam<UnplacedCase> {
+protected:
+    // Shown, the rate changed, and left by `leave` while the toolkit reports the place a
+    // Wayland client sees of itself.
+    std::string run(bool placementAvailable, void (FormStateStore::*leave)()) {
+        StoreFolder folder;
+        if (GetParam().before) {
+            folder.write(*GetParam().before);
+        }
+        {
+            StoreRun run(folder);
+            run.window.placementAvailable = placementAvailable;
+            run.store.formShow();
+            if (!placementAvailable) {
+                EXPECT_EQ(run.window.placementsApplied, 0);
+                EXPECT_EQ(run.window.position, Position::ScreenCenter);
+                EXPECT_EQ(run.window.state, State::Normal);
+                EXPECT_EQ(run.window.minimizeRequests, 0);
+                EXPECT_EQ(run.window.rateText(), GetParam().before ? "5" : "0");
+            }
+            run.window.visible = true;
+            run.window.placement.normalPosition = {-3, -30, 174, 167};
+            run.window.rateText() = "7.50";
+            (run.store.*leave)();
+            EXPECT_TRUE(run.reports.empty());
+        }
+        return folder.read();
+    }
+};
+
+TEST_P(UnplacedTest, LeavesThePlacementAsStored) {
+    EXPECT_EQ(run(false, &FormStateStore::formCloseQuery), GetParam().after);
+    EXPECT_EQ(run(false, &FormStateStore::formDestroy), GetParam().after);
+    // The same run where placement is available writes the reported place: the file above
+    // would show it.
+    EXPECT_NE(run(true, &FormStateStore::formDestroy).find("NormPos=-3,-30,174,167\r\n"),
+              std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnplacedTest, ::testing::ValuesIn(unplacedCases),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 struct StoredPropCase {
     const char* name;

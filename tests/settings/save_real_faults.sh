@@ -101,6 +101,25 @@ rm -f "$mnt"/fill*
 out=$("$probe" "$mnt" write "$key" "$long_value")
 check "room again" "$mnt" ok "$long_value" "$out"
 
+# In place (the folder is root's, the probe runs as nobody and may only write the file) on a full
+# disk: the longer text cannot get its room, and the old file stays byte for byte, not cut.
+printf '%s' "$old_text" >"$mnt/Dorvan.ini"
+chmod 666 "$mnt/Dorvan.ini"
+dd if=/dev/zero of="$mnt/fill" bs=4k status=none 2>/dev/null
+out=$("${as_user[@]}" "$probe" "$mnt" write "$key" "$long_value")
+check "in place, disk full" "$mnt" \
+    "error: Cannot create file \"$mnt/Dorvan.ini\". No space left on device" old "$out"
+rm -f "$mnt"/fill*
+dd if=/dev/zero of="$mnt/fill-gap" bs=4k count=2 status=none
+dd if=/dev/zero of="$mnt/fill" bs=4k status=none 2>/dev/null
+rm "$mnt/fill-gap"
+out=$("${as_user[@]}" "$probe" "$mnt" write "$key" "$long_value")
+check "in place, disk full part way through" "$mnt" \
+    "error: Cannot create file \"$mnt/Dorvan.ini\". No space left on device" old "$out"
+rm -f "$mnt"/fill*
+out=$("${as_user[@]}" "$probe" "$mnt" write "$key" "$long_value")
+check "in place, room again" "$mnt" ok "$long_value" "$out"
+
 printf '%s' "$old_text" >"$mnt/Dorvan.ini"
 mount -o remount,ro "$mnt"
 out=$("$probe" "$mnt" write "$key" 4,4,4,4)

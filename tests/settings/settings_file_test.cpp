@@ -3,9 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace dorvane {
 namespace {
@@ -442,17 +448,179 @@ TEST(SettingsFileSave, NewFileTakesTheUmask) {
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
-TEST(SettingsFileClose, WritesTheCopyOnceAndOnlyOnce) {
+TEST(SettingsFileClose, WritesACopyTheFileDoesNotHoldOnceAndOnlyOnce) {
     TempFolder folder;
     const auto file = folder.path() / "Dorvan.ini";
+    writeBytes(file, "[MainFrm]\nShowCmd=1\n");
     SettingsFile settings(folder.path());
-    settings.WriteInt("MainFrm\\ShowCmd", 1);
-    fs::remove(file);
+    EXPECT_EQ(settings.ReadInt("MainFrm\\ShowCmd", 0), 1);
     EXPECT_EQ(settings.Close(), "");
     EXPECT_EQ(readBytes(file), "[MainFrm]\r\nShowCmd=1\r\n\r\n");
     fs::remove(file);
     EXPECT_EQ(settings.Close(), "");
     EXPECT_FALSE(fs::exists(file));
+}
+
+// A copy that is what this object last wrote is not written again: the save of one copy of the
+// program, made after this one's save and before its close, stays whole.
+TEST(SettingsFileClose, LeavesANewerSaveAloneWhenItHasNothingNew) {
+    TempFolder folder;
+    const auto file = folder.path() / "Dorvan.ini";
+    SettingsFile settings(folder.path());
+    settings.WriteInt("MainFrm\\ShowCmd", 1);
+    const std::string otherCopy = "[MainFrm]\r\nShowCmd=3\r\n\r\n";
+    writeBytes(file, otherCopy);
+    EXPECT_EQ(settings.Close(), "");
+    EXPECT_EQ(readBytes(file), otherCopy);
+}
+
+// A save that failed leaves its values in the copy; the close tries them once more.
+TEST(SettingsFileClose, WritesWhatAFailedSaveCouldNot) {
+    TempFolder folder;
+    const auto target = folder.path() / "later" / "settings.ini";
+    fs::create_symlink("later/settings.ini", folder.path() / "Dorvan.ini");
+    SettingsFile settings(folder.path());
+    SettingsChanges changes;
+    changes.WriteInt("MainFrm\\ShowCmd", 2);
+    changes.WriteText("MainFrm\\NormPos", "1,2,3,4");
+    EXPECT_EQ(errorOf([&] { settings.Write(changes); }),
+              "Cannot create file \"" + (folder.path() / "Dorvan.ini").string() +
+                  "\". No such file or directory");
+    fs::create_directory(target.parent_path());
+    EXPECT_EQ(settings.Close(), "");
+    EXPECT_EQ(readBytes(target), "[MainFrm]\r\nShowCmd=2\r\nNormPos=1,2,3,4\r\n\r\n");
+}
+
+// The values of one Write land together, in their order, beside what the file held.
+TEST(SettingsFileWrite, ManyValuesInOneReplacement) {
+    TempFolder folder;
+    const auto file = folder.path() / "Dorvan.ini";
+    writeBytes(file, "[Other]\r\nA=1\r\n\r\n[MainFrm]\r\nShowCmd=1\r\n\r\n");
+    SettingsFile settings(folder.path());
+    SettingsChanges changes;
+    changes.WriteInt("MainFrm\\FormVersion", 0);
+    changes.WriteInt("MainFrm\\\\ShowCmd", 3);
+    changes.WriteBool("Flag", true);
+    changes.WriteText("MainFrm\\VatRateEdit_Text", " 15.00 ");
+    settings.Write(changes);
+    EXPECT_EQ(readBytes(file), "[Other]\r\nA=1\r\n\r\n[MainFrm]\r\nShowCmd=3\r\n"
+                               "FormVersion=0\r\nVatRateEdit_Text= 15.00 \r\n\r\n"
+                               "[VAT Rate]\r\nFlag=TRUE\r\n\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), {}), 1);
+}
+
+TEST(SettingsFileWrite, ReadOnlyFileTakesNoValues) {
+    TempFolder folder;
+    const auto file = folder.path() / "Dorvan.ini";
+    const std::string bytes = "[MainFrm]\nShowCmd=1\n";
+    writeBytes(file, bytes);
+    fs::permissions(file, fs::perms::owner_read);
+    SettingsFile settings(folder.path());
+    SettingsChanges changes;
+    changes.WriteInt("MainFrm\\ShowCmd", 3);
+    settings.Write(changes);
+    EXPECT_EQ(settings.Close(), "");
+    EXPECT_EQ(readBytes(file), bytes);
+}
+
+// One reading serves every read; a change made after it is not seen, and reads fail where the
+// single reads would.
+TEST(SettingsFileSnapshot, ReadsOneStateOfTheFile) {
+    TempFolder folder;
+    const auto file = folder.path() / "Dorvan.ini";
+    writeBytes(file, "[MainFrm]\nShowCmd=abc\nFlags= 7 \nNormPos= 1,2 \n[MainFrm\\Rate]\nx\n");
+    SettingsFile settings(folder.path());
+    const SettingsSnapshot stored = settings.ReadSnapshot();
+    writeBytes(file, "[MainFrm]\nFlags=8\n");
+    EXPECT_EQ(stored.ReadInt("MainFrm\\\\Flags", 0), 7);
+    EXPECT_EQ(stored.ReadInt("MainFrm\\Missing", -5), -5);
+    EXPECT_EQ(stored.ReadText("MainFrm\\NormPos", "d"), "1,2");
+    EXPECT_EQ(stored.ReadText("MainFrm\\Missing", "d"), "d");
+    EXPECT_TRUE(stored.HasValue("MainFrm\\ShowCmd"));
+    EXPECT_FALSE(stored.HasValue("MainFrm\\Missing"));
+    EXPECT_TRUE(stored.HasSection("MainFrm\\Rate"));
+    EXPECT_FALSE(stored.HasSection("MainFrm\\Flags"));
+    EXPECT_EQ(errorOf([&] { stored.ReadInt("MainFrm\\ShowCmd", 0); }),
+              "'abc' is not a valid integer value");
+    EXPECT_EQ(settings.ReadInt("MainFrm\\Flags", 0), 8);
+}
+
+// A file changed after the last reading is read again, even at the same size.
+TEST(SettingsFileSnapshot, SeesAChangeOfTheSameSize) {
+    TempFolder folder;
+    const auto file = folder.path() / "Dorvan.ini";
+    writeBytes(file, "[MainFrm]\r\nShowCmd=1\r\n");
+    SettingsFile settings(folder.path());
+    writeBytes(file, "[MainFrm]\r\nShowCmd=2\r\n");
+    EXPECT_EQ(settings.ReadSnapshot().ReadInt("MainFrm\\ShowCmd", 0), 2);
+}
+
+// A reading of a file whose times lie well before it may serve the next snapshot and write; a
+// change of the file after it, even at the same size, is still seen by both.
+TEST(SettingsFileSnapshot, SettledReadingServesOnlyWhileTheFileIsUnchanged) {
+    TempFolder folder;
+    const auto file = folder.path() / "Dorvan.ini";
+    writeBytes(file, "[MainFrm]\r\nShowCmd=1\r\nFlags=1\r\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(3200));
+    SettingsFile settings(folder.path());
+    EXPECT_EQ(settings.ReadSnapshot().ReadInt("MainFrm\\ShowCmd", 0), 1);
+    writeBytes(file, "[MainFrm]\r\nShowCmd=2\r\nFlags=1\r\n");
+    EXPECT_EQ(settings.ReadSnapshot().ReadInt("MainFrm\\ShowCmd", 0), 2);
+    writeBytes(file, "[MainFrm]\r\nShowCmd=3\r\nFlags=1\r\n");
+    SettingsChanges changes;
+    changes.WriteInt("MainFrm\\Flags", 0);
+    settings.Write(changes);
+    EXPECT_EQ(readBytes(file), "[MainFrm]\r\nShowCmd=3\r\nFlags=0\r\n\r\n");
+}
+
+TEST(SettingsFileSnapshot, FileThatCannotBeOpenedFailsAtTheReading) {
+    TempFolder folder;
+    const auto file = folder.path() / "Dorvan.ini";
+    ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+    SettingsFile settings(folder.path());
+    EXPECT_EQ(errorOf([&] { settings.ReadSnapshot(); }),
+              "Cannot open file \"" + file.string() + "\". Invalid argument");
+}
+
+// A process that has ended: its id is free until the system hands it out again.
+pid_t endedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// Temporary files of saves that were killed are removed at the next set-up; those of a save
+// that may still be under way (a live process, or a lock held on the file) and anything else
+// are left alone.
+TEST(SettingsFileSetUp, RemovesLeftoversOfEndedSavesOnly) {
+    TempFolder folder;
+    const pid_t ended = endedProcess();
+    const auto temp = [&](pid_t pid, int n) {
+        return ".Dorvan.ini." + std::to_string(pid) + "." + std::to_string(n) + ".tmp";
+    };
+    const std::string killedSave = temp(ended, 0);
+    const std::string lockedSave = temp(ended, 1);
+    const std::string liveSave = temp(::getppid(), 2);
+    const std::vector<std::string> others = {lockedSave,
+                                             liveSave,
+                                             ".Dorvan.ini.12x.0.tmp",
+                                             ".Dorvan.ini." + std::to_string(ended) + ".tmp",
+                                             ".Other.ini." + std::to_string(ended) + ".0.tmp",
+                                             "Dorvan.ini.bak"};
+    writeBytes(folder.path() / killedSave, "[MainFrm]\r\n");
+    for (const std::string& name : others)
+        writeBytes(folder.path() / name, "x");
+    const int held = ::open((folder.path() / lockedSave).c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    SettingsFile settings(folder.path());
+    ::close(held);
+    EXPECT_FALSE(fs::exists(folder.path() / killedSave));
+    for (const std::string& name : others)
+        EXPECT_TRUE(fs::exists(folder.path() / name)) << name;
 }
 
 } // namespace
