@@ -478,7 +478,13 @@ private slots:
     void pasteOfTenMegabytesAnswers() {
         QFETCH(QString, keysBefore);
         QFETCH(QString, storedBeforeLeaving);
+#ifdef DORVANE_SANITIZED
+        // An unoptimised build under AddressSanitizer takes several times longer; this bound
+        // still fails a paste whose time grows with the square of its length.
+        constexpr double boundSeconds = 15;
+#else
         constexpr double boundSeconds = 1.5;
+#endif
         const auto processorSeconds = [] {
             timespec now{};
             ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
