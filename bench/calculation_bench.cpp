@@ -1,9 +1,11 @@
 // One press of "Calculate" without the window: read the rate and gross texts, compute, set the
 // VAT and read it back, set the net, and format both results for display.
+#include "extended_arithmetic.h"
 #include "vat_calculation.h"
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,8 +47,8 @@ void WholeCalculation(benchmark::State& state) {
     }
 }
 
-// The extended steps alone (r, s, t and vat) on the same inputs read beforehand: the part of a
-// press that the integer model of the x87 costs.
+// The four extended steps alone (r, s, t and vat) on the same inputs read beforehand: the part
+// of a press that the integer model of the x87 costs.
 void ExtendedSteps(benchmark::State& state) {
     const dorvane::RegionalSettings settings = dorvane::exampleRegionalSettings();
     struct Values {
@@ -61,7 +63,10 @@ void ExtendedSteps(benchmark::State& state) {
     for (auto _ : state) {
         const Values& v = values[next];
         next = next + 1 == values.size() ? 0 : next + 1;
-        benchmark::DoNotOptimize(dorvane::vatContained(v.gross, v.rate));
+        const double r = dorvane::extended::divideBy100(v.rate);
+        const double s = dorvane::extended::addOne(r);
+        const std::optional<dorvane::Amount> t = dorvane::extended::multiply(v.gross, r);
+        benchmark::DoNotOptimize(t ? dorvane::extended::divide(*t, s) : t);
     }
 }
 

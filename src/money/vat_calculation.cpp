@@ -25,14 +25,6 @@ Amount vatFromProduct(Amount gross, double r, double s) {
 
 } // namespace
 
-Amount vatContained(Amount gross, double rate) {
-    const double r = extended::divideBy100(rate);
-    const double s = extended::addOne(r);
-    if (gross > 0 && rate > 0)
-        return vatFromProduct(gross, r, s);
-    return 0;
-}
-
 VatFieldTexts calculateVat(std::u16string_view rateText, std::u16string_view grossText,
                            const RegionalSettings& settings) {
     const double rate = readRate(rateText, settings);

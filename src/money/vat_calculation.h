@@ -22,9 +22,4 @@ struct VatFieldTexts {
 VatFieldTexts calculateVat(std::u16string_view rateText, std::u16string_view grossText,
                            const RegionalSettings& settings);
 
-// The VAT contained in `gross` at `rate` percent, as computed before the VAT field stores it:
-// zero unless both are above zero. Throws std::domain_error("Invalid floating point operation")
-// when gross × rate ÷ 100 does not fit an amount.
-Amount vatContained(Amount gross, double rate);
-
 } // namespace dorvane

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <csignal>
 #include <functional>
 #include <map>
@@ -83,9 +84,53 @@ private:
     TMainForm& m_form;
 };
 
-QRect scaledRect(int left, int top, int width, int height, int textHeight) {
-    const auto scale = [textHeight](int v) { return (v * textHeight + 6) / 13; };
-    return {scale(left), scale(top), scale(width), scale(height)};
+// Puts an environment variable back as it was, set or unset, however the scope is left.
+class EnvironmentVariable {
+public:
+    explicit EnvironmentVariable(const char* name)
+        : m_name(name)
+        , m_wasSet(qEnvironmentVariableIsSet(name))
+        , m_value(qgetenv(name)) {}
+    ~EnvironmentVariable() {
+        if (m_wasSet)
+            qputenv(m_name, m_value);
+        else
+            qunsetenv(m_name);
+    }
+    EnvironmentVariable(const EnvironmentVariable&) = delete;
+    EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
+
+private:
+    const char* m_name;
+    bool m_wasSet;
+    QByteArray m_value;
+};
+
+// The design's rule for another text height: a design figure of `designPixels` at a text height of
+// 13 becomes designPixels × textHeight ÷ 13 pixels, to the nearest whole pixel.
+bool scalesTo(int actual, int designPixels, int textHeight) {
+    const double exact = designPixels * textHeight / 13.0;
+    return std::abs(actual - exact) <= 0.5;
+}
+
+// Compares a rectangle with the design's one at `textHeight`; says what differs.
+QString scalingError(const QRect& actual, const QRect& design, int textHeight) {
+    const bool ok = scalesTo(actual.x(), design.x(), textHeight) &&
+                    scalesTo(actual.y(), design.y(), textHeight) &&
+                    scalesTo(actual.width(), design.width(), textHeight) &&
+                    scalesTo(actual.height(), design.height(), textHeight);
+    if (ok)
+        return {};
+    return QStringLiteral("at text height %1 the design's %2,%3 %4x%5 became %6,%7 %8x%9")
+        .arg(textHeight)
+        .arg(design.x())
+        .arg(design.y())
+        .arg(design.width())
+        .arg(design.height())
+        .arg(actual.x())
+        .arg(actual.y())
+        .arg(actual.width())
+        .arg(actual.height());
 }
 
 } // namespace
@@ -149,12 +194,16 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder; // a fresh one for every test: the settings file
     std::unique_ptr<TMainForm> m_form;
     QTimer m_watchdog;
+    QByteArray m_localeAtStart; // LC_ALL as the process got it: every test leaves it so
+    bool m_localeSetAtStart = false;
     int m_boxesExpected = 0;
     QList<SeenBox> m_expectedBoxes;
     QStringList m_unexpectedBoxes;
 };
 
 void MainFormTest::initTestCase() {
+    m_localeSetAtStart = qEnvironmentVariableIsSet("LC_ALL");
+    m_localeAtStart = qgetenv("LC_ALL");
     connect(&m_watchdog, &QTimer::timeout, this, &MainFormTest::watchBoxes);
     m_watchdog.start(20);
 }
@@ -177,6 +226,10 @@ void MainFormTest::cleanup() {
     m_form.reset();
     QVERIFY2(m_unexpectedBoxes.isEmpty(),
              qPrintable("unexpected message box: " + m_unexpectedBoxes.join(" | ")));
+    // A test that changed the locale and did not put it back would run the next ones under it.
+    QVERIFY2(qEnvironmentVariableIsSet("LC_ALL") == m_localeSetAtStart &&
+                 qgetenv("LC_ALL") == m_localeAtStart,
+             "LC_ALL was left changed");
 }
 
 // Answers every visible message box: an expected one is recorded and confirmed with OK, any
@@ -259,24 +312,33 @@ void MainFormTest::geometry() {
     QWidget* widget = controls.at(control);
     QCOMPARE(widget->objectName(), control);
 
-    // The font in use decides the scale: its text height against the design's 13 pixels.
+    // The font in use decides the scale: its text height against the design's 13 pixels. At 13
+    // the window is the design's table itself; QT_FONT_DPI gives the 144-dpi run a larger one.
     const QFontMetrics metrics(form.font());
     const int textHeight = metrics.height();
     QCOMPARE(form.textHeight(), textHeight);
-    QCOMPARE(form.size(), scaledRect(0, 0, 171, 164, textHeight).size());
+    if (qgetenv("QT_FONT_DPI").toInt() > 96)
+        QVERIFY2(textHeight > 13, qPrintable(QString::number(textHeight)));
+    const QString clientError =
+        scalingError(QRect(QPoint(0, 0), form.size()), QRect(0, 0, 171, 164), textHeight);
+    QVERIFY2(clientError.isEmpty(), qPrintable("client area: " + clientError));
 
-    QRect expected =
-        scaledRect(design.x(), design.y(), design.width(), design.height(), textHeight);
+    const QRect actual = widget->geometry();
     if (auto* label = qobject_cast<QLabel*>(widget)) {
         if (!labelText.isEmpty())
             QCOMPARE(label->text(), labelText);
-        expected.setSize(QSize(metrics.horizontalAdvance(label->text()), textHeight));
+        // A label takes its place from the design and its size from its text.
+        QCOMPARE(actual.size(), QSize(metrics.horizontalAdvance(label->text()), textHeight));
+        QVERIFY(scalesTo(actual.x(), design.x(), textHeight));
+        QVERIFY(scalesTo(actual.y(), design.y(), textHeight));
         // Every label ends before what stands to its right, and inside the panel's bevel.
-        QVERIFY2(expected.right() < form.Panel1->width() - 2, qPrintable(label->text()));
+        QVERIFY2(actual.right() < form.Panel1->width() - 2, qPrintable(label->text()));
+    } else {
+        const QString error = scalingError(actual, design, textHeight);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
     if (widget != form.Panel1)
         QCOMPARE(widget->parentWidget(), form.Panel1);
-    QCOMPARE(widget->geometry(), expected);
 }
 
 // The window asks for the face that fontconfig's fallback for the design family lands on, by its
@@ -797,14 +859,16 @@ void MainFormTest::maximisedStart() {
 }
 
 void MainFormTest::localeChangeRereadsRegionalSettings() {
-    const QByteArray saved = qgetenv("LC_ALL");
-    qputenv("LC_ALL", "de_DE.UTF-8");
-    const RegionalSettings german = regionalSettingsFromLocale("");
-    if (german == exampleRegionalSettings() || german.decimalSeparator != u',')
-        QSKIP("the de_DE.UTF-8 locale is not installed");
-    QEvent change(QEvent::LocaleChange);
-    QCoreApplication::sendEvent(m_form.get(), &change);
-    qputenv("LC_ALL", saved);
+    RegionalSettings german;
+    {
+        const EnvironmentVariable lcAll("LC_ALL");
+        qputenv("LC_ALL", "de_DE.UTF-8");
+        german = regionalSettingsFromLocale("");
+        // scripts/deps generates the locale; without it this test cannot tell anything.
+        QVERIFY2(german.decimalSeparator == u',', "the de_DE.UTF-8 locale is not generated");
+        QEvent change(QEvent::LocaleChange);
+        QCoreApplication::sendEvent(m_form.get(), &change);
+    }
 
     QCOMPARE(m_form->regionalSettings(), german);
     // The fields read with the new decimal separator.

@@ -15,7 +15,8 @@ calculate() { # rate, gross
     e2e_click calculate
 }
 
-# Closes every box the program puts up in a row; prints how many there were.
+# Closes every box the program puts up in a row; prints how many there were, counting at most
+# ten, so that an endless chain of boxes fails the count instead of hanging the test.
 dismiss_boxes() {
     local count=0
     while ((count < 10)) && e2e_wait_box 2; do
@@ -52,7 +53,9 @@ e2e_key ctrl+a
 e2e_paste "$nines"
 e2e_check "rate beyond a double: an error box comes up" e2e_wait_box 5
 boxes=$(dismiss_boxes)
-e2e_check "rate beyond a double: the boxes stop (there were $boxes)" test "$boxes" -lt 10
+# One attempt to show, one box: neither the box taking the activation from the field nor
+# giving it back is another attempt.
+e2e_check_eq "rate beyond a double: one box" 1 "$boxes"
 e2e_check "rate beyond a double: the program still runs" e2e_app_running
 e2e_key ctrl+a
 e2e_type 15

@@ -35,10 +35,11 @@
 #                                   fatal after SECONDS; for states X sends no event about.
 #
 # Program
-#   e2e_start_app [--dir DIR] [--ini TEXT] [--lang LOCALE] [--program PATH]
+#   e2e_start_app [--dir DIR] [--ini TEXT] [--lang LOCALE] [--numeric LOCALE] [--program PATH]
 #       Copies the program into DIR (default: a new folder under $E2E_TMP), writes TEXT as
 #       DIR/Dorvan.ini when given (bytes as given: put \r\n in it yourself), starts the program
-#       with LANG and LC_ALL set to LOCALE (default en_US.UTF-8) from another working folder,
+#       with LANG and LC_ALL set to LOCALE (default en_US.UTF-8) from another working folder
+#       (with --numeric: LC_NUMERIC set to that one, LC_ALL unset, the rest from LOCALE),
 #       waits until its window titled "Dorvane" is viewable and active, and exports E2E_PID,
 #       E2E_WIN (X window id), E2E_APP_DIR and E2E_INI (the settings file's path). Passing the
 #       same --dir again starts the same copy, so its settings file carries over. --program
@@ -88,7 +89,9 @@
 #   e2e_fatal MESSAGE               reports, shows the program's output, exits 1 at once. Inside
 #                                   $(...) it ends only that substitution, and the check that
 #                                   used it fails on the empty text.
-#   e2e_finish                      prints the closing line, exits 1 if any check failed.
+#   e2e_finish                      prints the closing line, exits 1 if any check failed or the
+#                                   program's output holds a sanitizer report (a sanitized build
+#                                   reports there and may go on running).
 #
 # The program's keyboard model: on start "Calculate" has the focus; Tab goes Calculate, rate,
 # gross, VAT, net, Exit and round again; Tab into a field selects all of it; Enter and Space
@@ -319,10 +322,11 @@ e2e_app_running() { [[ -n "$E2E_PID" ]] && kill -0 "$E2E_PID" 2>/dev/null; }
 _e2e_is_active() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "$1" ]]; }
 
 e2e_start_app() {
-    local dir="" ini="" ini_given=0 lang=en_US.UTF-8 program=""
+    local dir="" ini="" ini_given=0 lang=en_US.UTF-8 numeric="" program=""
     while (($#)); do
         case $1 in
         --program) program=$2 ;;
+        --numeric) numeric=$2 ;;
         --dir) dir=$2 ;;
         --ini) ini=$2 ini_given=1 ;;
         --lang) lang=$2 ;;
@@ -346,13 +350,15 @@ e2e_start_app() {
     E2E_EXIT_CODE=
     # Started from another folder: the settings file belongs beside the program, not in the
     # working folder.
-    (cd "$E2E_TMP" && exec env LANG="$lang" LC_ALL="$lang" "$program") >>"$E2E_TMP/output.log" 2>&1 &
+    local locale=(LANG="$lang" LC_ALL="$lang")
+    [[ -n "$numeric" ]] && locale=(-u LC_ALL LANG="$lang" LC_CTYPE="$lang" LC_MONETARY="$lang" LC_NUMERIC="$numeric")
+    (cd "$E2E_TMP" && exec env "${locale[@]}" "$program") >>"$E2E_TMP/output.log" 2>&1 &
     E2E_PID=$!
     e2e_wait_until "$E2E_TIMEOUT" "the Dorvane window" _e2e_find_main_window
     xdotool windowactivate --sync "$E2E_WIN" >/dev/null 2>&1 || true
     e2e_wait_until 5 "the Dorvane window to be active" _e2e_is_active "$E2E_WIN"
     read -r _ _ E2E_CLIENT_W E2E_CLIENT_H <<<"$(_e2e_client_geometry)"
-    e2e_log "program $E2E_PID up under $lang, window $E2E_WIN at $(e2e_window_pos)"
+    e2e_log "program $E2E_PID up under $lang${numeric:+ with numbers of $numeric}, window $E2E_WIN at $(e2e_window_pos)"
 }
 
 e2e_wait_exit() {
@@ -545,8 +551,22 @@ e2e_check() { # name command...
     fi
 }
 
+# AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer reports in the program's output.
+_e2e_sanitizer_reports() {
+    grep -E -m 20 -e '^==[0-9]+==ERROR: [A-Za-z]+Sanitizer' -e '^SUMMARY: [A-Za-z]+Sanitizer' \
+        -e ': runtime error: ' "$E2E_TMP/output.log" 2>/dev/null
+}
+
 e2e_finish() {
     E2E_FINISHED=1
+    local reports
+    if reports=$(_e2e_sanitizer_reports); then
+        E2E_FAILED=$((E2E_FAILED + 1))
+        echo "FAIL  the program's output holds sanitizer reports:"
+        echo "$reports"
+        echo "--- program output:"
+        tail -n 60 "$E2E_TMP/output.log"
+    fi
     if ((E2E_FAILED)); then
         echo "$E2E_NAME: FAILED, $E2E_FAILED of $((E2E_PASSED + E2E_FAILED)) checks failed"
         exit 1

@@ -57,16 +57,31 @@ e2e_check_eq "after SIGTERM: rate" "8.50" "$(e2e_read_field rate)"
 e2e_click exit
 e2e_wait_exit
 
-# A place saved on a larger screen: pulled back so that the title bar can be reached. One whose
-# title bar is still on the screen stays where it was.
-far=$'[MainFrm]\r\nNormPos=5000,4000,5173,4185\r\n\r\n'
-e2e_start_app --ini "$far"
-read -r x y <<<"$(e2e_window_pos)"
-e2e_check "off every screen: pulled near the corner, wholly on the screen" \
-    test "$x" -ge $((1024 - fw - 20)) -a "$y" -ge $((768 - fh - 20)) -a \
-    $((x + fw)) -le 1024 -a $((y + fh)) -le 768
-e2e_click exit
-e2e_wait_exit
+# A place off every screen, saved on a larger screen or written by hand at the ends of the
+# integer range: pulled back so that the title bar can be reached, near the corner it lay
+# beyond. One whose title bar is still on the screen stays where it was.
+# name | NormPos | the corner
+far_places=(
+    "saved on a larger screen|5000,4000,5173,4185|bottom right"
+    "at the largest integers|2147483647,2147483647|bottom right"
+    "at the smallest integers|-2147483648,-2147483648|top left"
+)
+for row in "${far_places[@]}"; do
+    IFS='|' read -r name place corner <<<"$row"
+    e2e_start_app --ini $'[MainFrm]\r\nNormPos='"$place"$'\r\n\r\n'
+    read -r x y <<<"$(e2e_window_pos)"
+    if [[ $corner == "top left" ]]; then
+        near_corner=(test "$x" -le 20 -a "$y" -le 20)
+    else
+        near_corner=(test "$x" -ge $((1024 - fw - 20)) -a "$y" -ge $((768 - fh - 20)))
+    fi
+    e2e_check "off every screen, $name: near the $corner corner (at $x,$y)" "${near_corner[@]}"
+    e2e_check "off every screen, $name: wholly on the screen" \
+        test "$x" -ge 0 -a "$y" -ge 0 -a $((x + fw)) -le 1024 -a $((y + fh)) -le 768
+    e2e_click exit
+    e2e_wait_exit
+    e2e_check_eq "off every screen, $name: exit code" 0 "$E2E_EXIT_CODE"
+done
 edge=$'[MainFrm]\r\nNormPos=900,700\r\n\r\n'
 e2e_start_app --ini "$edge"
 if [[ $E2E_WM == xfwm4 ]]; then

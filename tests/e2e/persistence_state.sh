@@ -15,7 +15,7 @@ start_untouched() {
     E2E_INI=$dir/Dorvan.ini
     E2E_WIN=
     (cd "$E2E_TMP" && exec env LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 "$dir/dorvane") \
-        >>"$dir/output.log" 2>&1 &
+        >>"$E2E_TMP/output.log" 2>&1 &
     E2E_PID=$!
 }
 

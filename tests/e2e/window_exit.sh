@@ -28,10 +28,14 @@ for signal in TERM INT HUP; do
     e2e_check_eq "SIG$signal: exit code" 0 "$E2E_EXIT_CODE"
 done
 
-# Enter in a field presses nothing: the program is still running afterwards.
+# Enter in a field presses nothing. Typing after it and reading the field back makes the program
+# handle several more events and serve the clipboard: an end wrongly queued by the Return would
+# have come by then, so only then is the program looked for.
 e2e_start_app
 e2e_tab
 e2e_key Return
+e2e_type 12
+e2e_check_eq "Return in the rate field: the field takes typing after it" 12 "$(e2e_read_field rate)"
 e2e_check "Return in the rate field ends nothing" e2e_app_running
 e2e_click exit
 e2e_wait_exit

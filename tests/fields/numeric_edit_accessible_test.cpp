@@ -145,11 +145,12 @@ private slots:
 
     // A rate too large to show goes to the error handler, never out into Qt's bridge.
     void rateBeyondDoubleGoesToErrorHandler() {
-        QStringList reported;
-        m_window->rate->setErrorHandler([&](const QString& message) { reported << message; });
+        // The list outlives this function: closing the window in cleanup() reports once more.
+        m_reported.clear();
+        m_window->rate->setErrorHandler([this](const QString& message) { m_reported << message; });
         const QString huge(400, QLatin1Char('9'));
         accessibleOf(m_window->rate)->setText(QAccessible::Value, huge);
-        QCOMPARE(reported.size(), 1);
+        QCOMPARE(m_reported.size(), 1);
         QCOMPARE(m_window->rate->text(), QStringLiteral("0.00"));
     }
 
@@ -165,6 +166,7 @@ private slots:
 
 private:
     std::unique_ptr<FieldWindow> m_window;
+    QStringList m_reported; // what the rate field's error handler was given
 };
 
 QTEST_MAIN(NumericEditAccessibleTest)

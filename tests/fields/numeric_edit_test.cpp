@@ -115,7 +115,8 @@ QPoint centreOf(QWidget* w) { return w->rect().center(); }
 double valueOf(NumericEdit* field) {
     if (field->displayFormat() == NumericEdit::DisplayFormat::Float)
         return field->rateValue();
-    return static_cast<double>(field->amountValue()) / static_cast<double>(dorvane::kAmountScale);
+    // An amount counts ten-thousandths; the program's own scale constant would only restate it.
+    return static_cast<double>(field->amountValue()) / 10000.0;
 }
 
 } // namespace
@@ -477,7 +478,13 @@ private slots:
     void pasteOfTenMegabytesAnswers() {
         QFETCH(QString, keysBefore);
         QFETCH(QString, storedBeforeLeaving);
+#ifdef DORVANE_SANITIZED
+        // An unoptimised build under AddressSanitizer takes several times longer; this bound
+        // still fails a paste whose time grows with the square of its length.
+        constexpr double boundSeconds = 15;
+#else
         constexpr double boundSeconds = 1.5;
+#endif
         const auto processorSeconds = [] {
             timespec now{};
             ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);

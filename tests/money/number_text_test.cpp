@@ -14,6 +14,8 @@
 namespace dorvane {
 namespace {
 
+// The design's example settings; its worked examples below and in the calculation's tests show
+// each of them ("$", layouts 0 and 1, comma and full stop), so they are not restated here.
 const RegionalSettings kExample = exampleRegionalSettings();
 // The settings after the user switched to a decimal comma and a full-stop thousands separator.
 const RegionalSettings kCommaDecimal{u"$", 0, 1, u'.', u','};
@@ -27,10 +29,6 @@ std::u16string repeated(std::u16string_view unit, std::size_t length) {
     while (text.size() < length)
         text += unit;
     return text;
-}
-
-TEST(NumberText, ExampleSettingsAreTheDocumentedOnes) {
-    EXPECT_EQ(kExample, (RegionalSettings{u"$", 0, 1, u',', u'.'}));
 }
 
 TEST(StoreText, KeepsWhatTheCharacterRuleAccepts) {

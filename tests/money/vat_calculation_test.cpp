@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -175,46 +181,169 @@ TEST(Calculation, UsesTheRegionalDecimalSeparator) {
 
 #ifdef DORVANE_HAVE_X87
 
-// The VAT of the whole chain of extended steps, on the processor's long double.
-std::optional<Amount> x87VatContained(Amount gross, double rate) {
+// What the VAT and net fields store, worked out on the processor's long double and the C
+// library's printf instead of the program's own number texts.
+struct X87Texts {
+    bool fits = true; // false: gross × r does not fit an amount, the press fails
+    std::u16string vat;
+    std::u16string net;
+};
+
+// The text Set Value stores for an amount: a / 10000 formed in extended and rounded to double,
+// written by printf with 18 significant digits, rounded to 15 of them halves away from zero,
+// plain decimals without trailing zeros. Amounts stay below 10^15, so no exponent is needed.
+std::u16string x87AmountText(Amount a) {
+    if (a == 0)
+        return u"0";
+    const double value = static_cast<double>(static_cast<long double>(a) / 10000);
+    std::array<char, 40> buffer{};
+    std::snprintf(buffer.data(), buffer.size(), "%.17e", std::fabs(value));
+    std::string digits = std::string(1, buffer[0]) + std::string(buffer.data() + 2, 17);
+    int exponent = std::atoi(std::strchr(buffer.data(), 'e') + 1);
+    std::string kept = digits.substr(0, 15);
+    if (digits[15] >= '5') {
+        std::size_t i = kept.size();
+        while (i > 0 && kept[i - 1] == '9')
+            kept[--i] = '0';
+        if (i == 0) {
+            kept.insert(0, 1, '1');
+            kept.pop_back();
+            ++exponent;
+        } else {
+            ++kept[i - 1];
+        }
+    }
+    std::string text;
+    if (exponent >= 14)
+        text = kept + std::string(static_cast<std::size_t>(exponent - 14), '0');
+    else if (exponent >= 0)
+        text = kept.substr(0, static_cast<std::size_t>(exponent) + 1) + "." +
+               kept.substr(static_cast<std::size_t>(exponent) + 1);
+    else
+        text = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + kept;
+    if (text.find('.') != std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.')
+            text.pop_back();
+    }
+    if (value < 0)
+        text.insert(0, 1, '-');
+    return {text.begin(), text.end()};
+}
+
+// What a field gives back for such a text: its decimal value in ten-thousandths, zero when that
+// lies outside the amount range. The texts have at most four decimals, so nothing is rounded.
+Amount amountOfX87Text(std::u16string_view text) {
+    const bool negative = !text.empty() && text[0] == u'-';
+    __int128 value = 0;
+    int decimals = -1;
+    for (const char16_t c : text.substr(negative ? 1 : 0)) {
+        if (c == u'.') {
+            decimals = 0;
+            continue;
+        }
+        value = value * 10 + (c - u'0');
+        if (decimals >= 0)
+            ++decimals;
+    }
+    EXPECT_LE(decimals, 4) << "more decimals than an amount has";
+    for (int i = std::max(decimals, 0); i < 4; ++i)
+        value *= 10;
+    if (negative)
+        value = -value;
+    const bool inRange =
+        value >= std::numeric_limits<Amount>::min() && value <= std::numeric_limits<Amount>::max();
+    return inRange ? static_cast<Amount>(value) : 0;
+}
+
+// The whole press on the x87: r, s, t and the VAT in extended, the VAT set into its field and
+// read back, the net set from that.
+X87Texts x87Press(double rate, Amount gross) {
     const double r = static_cast<double>(static_cast<long double>(rate) / 100);
     const double s = static_cast<double>(static_cast<long double>(r) + 1);
-    if (!(gross > 0 && rate > 0))
-        return 0;
-    const std::optional<Amount> t =
-        testing::nearestAmount(static_cast<long double>(gross) * static_cast<long double>(r));
-    if (!t)
-        return std::nullopt;
-    return testing::nearestAmount(static_cast<long double>(*t) / static_cast<long double>(s));
-}
-
-std::optional<Amount> shippedVatContained(Amount gross, double rate) {
-    try {
-        return vatContained(gross, rate);
-    } catch (const std::domain_error&) {
-        return std::nullopt;
+    X87Texts texts{true, u"0", {}};
+    if (gross > 0 && rate > 0) {
+        const std::optional<Amount> t =
+            testing::nearestAmount(static_cast<long double>(gross) * static_cast<long double>(r));
+        if (!t)
+            return {false, {}, {}};
+        const std::optional<Amount> vat =
+            testing::nearestAmount(static_cast<long double>(*t) / static_cast<long double>(s));
+        if (!vat)
+            return {false, {}, {}};
+        texts.vat = x87AmountText(*vat);
     }
+    texts.net = x87AmountText(gross - amountOfX87Text(texts.vat));
+    return texts;
 }
 
-// Typed rates and typed amounts of every size through the whole chain, against the x87.
-TEST(Calculation, VatMatchesX87ForTypedInputs) {
+// Typed texts: `number` with `decimals` of its digits after the full stop.
+std::u16string typedText(bool negative, std::uint64_t number, int decimals) {
+    std::string digits = std::to_string(number);
+    if (decimals > 0) {
+        const auto places = static_cast<std::size_t>(decimals);
+        if (digits.size() <= places)
+            digits.insert(0, places + 1 - digits.size(), '0');
+        digits.insert(digits.size() - places, 1, '.');
+    }
+    if (negative)
+        digits.insert(0, 1, '-');
+    return {digits.begin(), digits.end()};
+}
+
+// Typed rates and amounts of every size through the program's own press, from the two texts to
+// the two texts it stores, against the x87 and the C library.
+TEST(Calculation, PressMatchesX87ForTypedInputs) {
+    const RegionalSettings settings = exampleRegionalSettings();
     std::mt19937_64 rng(7);
-    constexpr int kCases = 200'000;
+    constexpr int kCases = 100'000;
     int mismatches = 0;
+    int failures = 0;
     for (int i = 0; i < kCases; ++i) {
-        const auto digits = static_cast<int>(rng() % 19);
-        const auto gross =
-            static_cast<Amount>(rng() % static_cast<std::uint64_t>(std::pow(10.0, digits)) + 1);
+        // Amounts of 1 to 18 digits, now and then one from the whole range, now and then
+        // negative; rates with up to three decimals below 1000, now and then negative.
+        std::uint64_t gross = 0;
+        if (rng() % 16 == 0) {
+            gross = rng() % static_cast<std::uint64_t>(std::numeric_limits<Amount>::max());
+        } else {
+            const auto digits = static_cast<int>(rng() % 19);
+            gross = rng() % static_cast<std::uint64_t>(std::pow(10.0, digits)) + 1;
+        }
+        const bool grossNegative = rng() % 16 == 0;
         const auto decimals = static_cast<int>(rng() % 4);
-        const double scale = std::pow(10.0, decimals);
-        const double rate =
-            static_cast<double>(rng() % static_cast<std::uint64_t>(1000 * scale)) / scale;
-        const std::optional<Amount> expected = x87VatContained(gross, rate);
-        const std::optional<Amount> actual = shippedVatContained(gross, rate);
-        if (actual != expected && ++mismatches <= 10)
-            ADD_FAILURE() << "gross " << gross << ", rate " << rate;
+        const auto rateNumber = rng() % (1000 * static_cast<std::uint64_t>(std::pow(10, decimals)));
+        const bool rateNegative = rng() % 16 == 0;
+        const std::u16string grossText = typedText(grossNegative, gross, 4);
+        const std::u16string rateText = typedText(rateNegative, rateNumber, decimals);
+        const std::string rateBytes(rateText.begin(), rateText.end());
+
+        const X87Texts expected =
+            x87Press(std::strtod(rateBytes.c_str(), nullptr),
+                     grossNegative ? -static_cast<Amount>(gross) : static_cast<Amount>(gross));
+        X87Texts actual;
+        try {
+            const VatFieldTexts texts = calculateVat(rateText, grossText, settings);
+            actual = {true, texts.vat, texts.net};
+        } catch (const std::domain_error&) {
+            actual.fits = false;
+        }
+        failures += expected.fits ? 0 : 1;
+        const bool same = actual.fits == expected.fits && actual.vat == expected.vat &&
+                          actual.net == expected.net;
+        if (!same && ++mismatches <= 10) {
+            const auto utf8 = [](const std::u16string& t) {
+                return std::string(t.begin(), t.end());
+            };
+            ADD_FAILURE() << "rate " << rateBytes << ", gross " << utf8(grossText) << ": x87 "
+                          << (expected.fits ? utf8(expected.vat) + " / " + utf8(expected.net)
+                                            : "fails")
+                          << ", program "
+                          << (actual.fits ? utf8(actual.vat) + " / " + utf8(actual.net) : "fails");
+        }
     }
     EXPECT_EQ(mismatches, 0);
+    // The inputs reach the failing press too, not only the ordinary one.
+    EXPECT_GT(failures, 0);
 }
 
 #endif

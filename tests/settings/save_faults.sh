@@ -12,7 +12,7 @@ set -uo pipefail
 probe=$(realpath "$1")
 
 if ! strace -qq -o /dev/null true 2>/dev/null; then
-    echo "SKIP: strace cannot trace here (ptrace refused)"
+    echo "SKIP-MACHINE: no ptrace here, strace cannot trace the probe"
     exit 77
 fi
 
@@ -251,7 +251,7 @@ if ((EUID == 0)) && id nobody >/dev/null 2>&1; then
     check_kind in-place-shrinking
     check_kind in-place-growing
 else
-    skipped="in place (needs root to run the probe as nobody in a folder it cannot write)"
+    skipped="in place (the probe run as nobody in a folder it cannot write)"
 fi
 
 if ((failures)); then
@@ -259,7 +259,7 @@ if ((failures)); then
     exit 1
 fi
 if [[ -n $skipped ]]; then
-    echo "SKIP: $skipped; everything else intact"
+    echo "SKIP-MACHINE: not root or no user nobody, so not tested: $skipped; everything else intact"
     exit 77
 fi
 echo "all intact"

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Settings writes against real refusals, no injection: a full disk (a small tmpfs, completely full
 # and nearly full), a read-only file system, and, as an ordinary user, a folder that takes no new
-# file and a file that refuses writing. Needs root (to mount and to switch users); without it, or
-# when mounting is not allowed, the test says so and is skipped.
+# file and a file that refuses writing. Needs root (to mount and to switch users); without it the
+# test says so and is skipped. Where root may not mount, the ordinary user's checks still count:
+# a failure among them fails the test; otherwise it is skipped with the reason and what did run.
 # Usage: save_real_faults.sh SAVE_PROBE
 set -uo pipefail
 probe=$(realpath "$1")
 
 if ((EUID != 0)); then
-    echo "SKIP: needs root to mount a small tmpfs and to run the probe as another user"
+    echo "SKIP-MACHINE: not root (needed to mount a small tmpfs and to run the probe as another user)"
     exit 77
 fi
 
@@ -68,8 +69,12 @@ check "folder accepts, file refuses: not replaced behind its back" "$user_folder
 
 mkdir "$mnt"
 if ! mount -t tmpfs -o size=256k,mode=755 tmpfs "$mnt" 2>"$work/mount.err"; then
-    echo "$checks checks as an ordinary user passed"
-    echo "SKIP: cannot mount a tmpfs here ($(cat "$work/mount.err")); full disk not tested"
+    if ((failures)); then
+        echo "$failures failures in the $checks checks as an ordinary user; cannot mount a tmpfs here"
+        exit 1
+    fi
+    echo "SKIP-MACHINE: cannot mount a tmpfs here ($(paste -s -d ' ' "$work/mount.err")); full disk and" \
+        "read-only file system not tested, the $checks checks as an ordinary user passed"
     exit 77
 fi
 
