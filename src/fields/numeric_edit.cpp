@@ -351,20 +351,25 @@ void NumericEdit::changeEvent(QEvent* event) {
 }
 
 QRect NumericEdit::textLineRect(const QFont& font) const {
+    return textLineRect(font, QFontMetrics(font).boundingRect(text()).height());
+}
+
+QRect NumericEdit::textLineRect(const QFont& font, int inkHeight) const {
     QStyleOptionFrame panel;
     initStyleOption(&panel);
     const QRect contents = style()
                                ->subElementRect(QStyle::SE_LineEditContents, &panel, this)
                                .marginsRemoved(textMargins());
-    const QFontMetrics metrics(font);
-    const int height = std::max(metrics.height(), metrics.boundingRect(text()).height());
+    const int height = std::max(QFontMetrics(font).height(), inkHeight);
     return {contents.x() + kLineEditTextMargin, contents.y() + (contents.height() - height + 1) / 2,
             contents.width() - 2 * kLineEditTextMargin, height};
 }
 
 void NumericEdit::refit() {
-    const QRect line = textLineRect(font());
-    m_fit = fitText(text(), font(), line.width());
+    // One layout of the text serves the line and the fit.
+    const TextExtent extent = measureText(text(), font());
+    const QRect line = textLineRect(font(), qRound(extent.ink.height()));
+    m_fit = fitText(text(), font(), extent, line.width());
     // The tooltip and the description say what "…" stands for; empty when nothing is cut.
     const QString whole = m_fit.elided ? text() : QString();
     if (toolTip() != whole)
