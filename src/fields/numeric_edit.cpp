@@ -313,7 +313,7 @@ void NumericEdit::mouseReleaseEvent(QMouseEvent* event) {
 void NumericEdit::contextMenuEvent(QContextMenuEvent* event) {
     if (!hasFocus())
         setFocus(Qt::OtherFocusReason);
-    auto* menu = new FieldEditMenu(this);
+    QMenu* menu = createFieldEditMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
     event->accept();
