@@ -86,36 +86,51 @@ if [[ "${CALLGRIND:-1}" != 0 ]]; then
     # ran between the ping and the close) is counted apart.
     counted=$E2E_TMP/callgrind
     mkdir "$counted"
+    runs=${CALLGRIND_RUNS:-3}
     totals() { sed -n 's/^totals: *//p' "$@" | awk '{ sum += $1 } END { print sum }'; }
+    # The median of the numbers given, and their least and greatest, in millions.
+    spread() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END {
+        printf "%.3f M (%.3f-%.3f)", v[int((NR + 1) / 2)] / 1e6, v[1] / 1e6, v[NR] / 1e6 }'; }
     echo
-    echo "instructions (callgrind): exec to the first answered ping, and the rest to the end"
+    echo "instructions (callgrind, median of $runs starts, least and greatest): exec to the first"
+    echo "answered ping, and the rest to the end"
     for name in "${session_names[@]}"; do
-        line="$name:"
-        for label in dorvane bare; do
-            out=$counted/$name-$label
-            # A fixed hash seed: Qt's hash tables otherwise differ from run to run, and with them
-            # the count, by about 0.1 million.
-            mapfile -t args < <(session_args "$name" "env QT_HASH_SEED=0 valgrind --tool=callgrind \
---dump-after=*handleClientMessageEvent* --callgrind-out-file=$out.%p")
-            # The session's words and this program alone.
-            one=()
-            for word in "${args[@]}"; do
-                [[ "$word" == *" valgrind "* && "$word" != "$label="* ]] || one+=("$word")
+        declare -A starts=() rests=()
+        for ((run = 1; run <= runs; run++)); do
+            for label in dorvane bare; do
+                out=$counted/$name-$label-$run
+                # A fixed hash seed takes one cause of spread away: Qt's hash tables otherwise
+                # differ from run to run. The order in which X events arrive still varies.
+                mapfile -t args < <(session_args "$name" "env QT_HASH_SEED=0 valgrind \
+--tool=callgrind --dump-after=*handleClientMessageEvent* --callgrind-out-file=$out.%p")
+                # The session's words and this program alone.
+                one=()
+                for word in "${args[@]}"; do
+                    [[ "$word" == *" valgrind "* && "$word" != "$label="* ]] || one+=("$word")
+                done
+                (cd "$E2E_TMP" && "$build/bench/startup" --rounds 1 --warmup 0 "${one[@]}") >/dev/null
+                # The program's own files are those with numbered dumps (a child forked to look
+                # for dbus-launch writes one file of its own).
+                first=$(ls "$out".*.1)
+                main=${first%.1}
+                mapfile -t parts < <(ls -v "$main".*)
+                last=${parts[${#parts[@]} - 1]}
+                grep -q 'handleCloseEvent' "$last" ||
+                    e2e_fatal "$name $label: the last client message was not the close request"
+                starts[$label]+=" $(totals "${parts[@]:0:${#parts[@]}-1}")"
+                rests[$label]+=" $(totals "$last" "$main")"
             done
-            (cd "$E2E_TMP" && "$build/bench/startup" --rounds 1 --warmup 0 "${one[@]}") >/dev/null
-            # The program's own files are those with numbered dumps (a child forked to look for
-            # dbus-launch writes one file of its own).
-            first=$(ls "$out".*.1)
-            main=${first%.1}
-            mapfile -t parts < <(ls -v "$main".*)
-            last=${parts[${#parts[@]} - 1]}
-            grep -q 'handleCloseEvent' "$last" ||
-                e2e_fatal "$name $label: the last client message was not the close request"
-            start=$(totals "${parts[@]:0:${#parts[@]}-1}")
-            rest=$(totals "$last" "$main")
-            line+=" $label $start + $rest"
         done
-        echo "$line"
+        # shellcheck disable=SC2086 # the lists are meant to split
+        for label in dorvane bare; do
+            printf '%-9s %-9s start %s, rest %s\n' "$name" "$label" \
+                "$(spread ${starts[$label]})" "$(spread ${rests[$label]})"
+        done
+        median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+        # shellcheck disable=SC2086
+        echo "ratio dorvane/bare in $name: start $(awk -v d="$(median ${starts[dorvane]})" \
+            -v b="$(median ${starts[bare]})" 'BEGIN { printf "%.4f", d / b }')"
+        unset starts rests
     done
 fi
 E2E_FINISHED=1
