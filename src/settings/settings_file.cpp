@@ -223,8 +223,9 @@ void SettingsFile::readFile(bool reuseUnchanged) {
     m_copyIsFromFile = true;
     if (contents.unchanged)
         return;
-    m_copy = std::make_shared<IniCopy>(IniCopy::fromText(contents.bytes));
-    m_fileText = std::move(contents.bytes);
+    auto bytes = std::make_shared<const std::string>(std::move(contents.bytes));
+    m_copy = std::make_shared<IniCopy>(IniCopy::fromText(bytes));
+    m_fileText = std::move(bytes);
     m_copyIsFileText.reset();
     m_readIdentity.reset();
     if (contents.exists && contents.settled)
@@ -236,8 +237,8 @@ void SettingsFile::writeFile() {
         if (const int error = fileio::createPrivateFolder(m_fileName.parent_path()))
             throw fileError("Cannot create file", m_fileName, error);
     }
-    std::string text = m_copy->toText();
-    if (const int error = fileio::replaceFileContents(m_fileName, text))
+    auto text = std::make_shared<const std::string>(m_copy->toText());
+    if (const int error = fileio::replaceFileContents(m_fileName, *text))
         throw fileError("Cannot create file", m_fileName, error);
     m_fileText = std::move(text);
     m_copyIsFileText = true;
@@ -274,6 +275,12 @@ void SettingsFile::Write(const SettingsChanges& changes) {
     readFile(true);
     for (const auto& [path, text] : changes.values())
         putValue(path, text);
+    // The file was just read (or found unchanged since its reading): values that change none of
+    // its bytes leave it alone, which spares the two syncs of a replacement on most exits.
+    if (m_copy->hasText(*m_fileText)) {
+        m_copyIsFileText = true;
+        return;
+    }
     if (!m_readOnly)
         writeFile();
 }
@@ -332,7 +339,7 @@ std::string SettingsFile::Close() {
     if (m_readOnly || !m_copyIsFromFile)
         return {};
     if (!m_copyIsFileText)
-        m_copyIsFileText = m_copy->toText() == m_fileText;
+        m_copyIsFileText = m_copy->hasText(*m_fileText);
     if (*m_copyIsFileText)
         return {};
     try {

@@ -122,7 +122,8 @@ private:
     std::string m_defaultSection;
     // Shared with snapshots; a change to a shared copy is made on a copy of it.
     std::shared_ptr<IniCopy> m_copy = std::make_shared<IniCopy>();
-    std::string m_fileText; // the bytes last read from the file or written to it
+    // The bytes last read from the file or written to it; a reading shares them with the copy.
+    std::shared_ptr<const std::string> m_fileText = std::make_shared<const std::string>();
     // Whether the copy's text is m_fileText, once known (known after a write; a reading leaves
     // it to the close to find out, which a normal run never needs).
     std::optional<bool> m_copyIsFileText;
