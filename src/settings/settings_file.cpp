@@ -212,24 +212,31 @@ void SettingsChanges::WriteBool(std::string_view path, bool value) {
 
 void SettingsFile::readFile(bool reuseUnchanged) {
     fileio::FileContents contents;
-    const fileio::FileIdentity* known =
-        reuseUnchanged && m_copyIsFromFile && m_readIdentity ? &*m_readIdentity : nullptr;
-    if (const int error = fileio::readWholeFile(m_fileName, contents, known)) {
+    std::optional<fileio::EarlierReading> earlier;
+    if (reuseUnchanged && m_copyIsFromFile && m_readIdentity)
+        earlier = fileio::EarlierReading{*m_readIdentity, m_readSettled, *m_fileText};
+    if (const int error =
+            fileio::readWholeFile(m_fileName, contents, earlier ? &*earlier : nullptr)) {
         m_copyIsFromFile = false;
         m_readIdentity.reset();
         throw fileError("Cannot open file", m_fileName, error);
     }
     m_readOnly = contents.readOnly;
     m_copyIsFromFile = true;
-    if (contents.unchanged)
+    if (contents.unchanged) {
+        m_readIdentity = contents.identity;
+        m_readSettled = contents.settled;
         return;
+    }
     auto bytes = std::make_shared<const std::string>(std::move(contents.bytes));
     m_copy = std::make_shared<IniCopy>(IniCopy::fromText(bytes));
     m_fileText = std::move(bytes);
     m_copyIsFileText.reset();
     m_readIdentity.reset();
-    if (contents.exists && contents.settled)
+    if (contents.exists) {
         m_readIdentity = contents.identity;
+        m_readSettled = contents.settled;
+    }
 }
 
 void SettingsFile::writeFile() {
