@@ -357,7 +357,9 @@ QRect NumericEdit::textLineRect(const QFont& font) const {
                                ->subElementRect(QStyle::SE_LineEditContents, &panel, this)
                                .marginsRemoved(textMargins());
     const QFontMetrics metrics(font);
-    const int height = std::max(metrics.height(), metrics.boundingRect(text()).height());
+    // A text of megabytes would be laid out on every paint; its start stands for it.
+    const int height =
+        std::max(metrics.height(), metrics.boundingRect(measuredPart(text())).height());
     return {contents.x() + kLineEditTextMargin, contents.y() + (contents.height() - height + 1) / 2,
             contents.width() - 2 * kLineEditTextMargin, height};
 }

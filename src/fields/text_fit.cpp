@@ -14,6 +14,10 @@ namespace {
 constexpr int kScaleSteps = 16;
 // The caret stands one pixel right of the last character when the text fits.
 constexpr int kCaretWidth = 1;
+// Laying out a text costs time in its length, a second and more for a megabyte. A longer text
+// is first measured by this many characters of its start: a start that does not fit even at
+// the smallest size stands for the whole, which fits still less, and is cut the same way.
+constexpr qsizetype kMeasuredStart = 1024;
 } // namespace
 
 qreal fittingScale(const std::function<qreal(qreal scale)>& widthAt, qreal available, qreal floor) {
@@ -62,14 +66,23 @@ qreal drawnTextWidth(const QString& text, const QFont& font) {
     return drawnTextRight(text, font) - std::min<qreal>(0, metrics.boundingRect(text).left());
 }
 
-TextFit fitText(const QString& text, const QFont& font, qreal available, qreal floor) {
+QString measuredPart(const QString& text) {
+    return text.size() > kMeasuredStart ? text.left(kMeasuredStart) : text;
+}
+
+TextFit fitText(const QString& whole, const QFont& font, qreal available, qreal floor) {
     TextFit fit;
+    const QString start = measuredPart(whole);
+    const bool startTooWide =
+        start.size() < whole.size() && drawnTextWidth(start, scaledFont(font, floor)) > available;
+    // Only the start is laid out when it shows that the whole cannot fit.
+    const QString& text = startTooWide ? start : whole;
     fit.lineEditFits = lineEditTextWidth(text, font) <= available;
     fit.scale = fittingScale(
         [&](qreal s) { return drawnTextWidth(text, s == 1 ? font : scaledFont(font, s)); },
         available, floor);
     fit.font = fit.scale == 1 ? font : scaledFont(font, fit.scale);
-    fit.shown = text;
+    fit.shown = whole;
     if (drawnTextWidth(text, fit.font) > available) {
         const QFontMetricsF metrics(fit.font);
         fit.shown = metrics.elidedText(text, Qt::ElideRight, available);
