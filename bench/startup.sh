@@ -93,12 +93,14 @@ if [[ "${CALLGRIND:-1}" != 0 ]]; then
         line="$name:"
         for label in dorvane bare; do
             out=$counted/$name-$label
-            mapfile -t args < <(session_args "$name" "valgrind --tool=callgrind \
+            # A fixed hash seed: Qt's hash tables otherwise differ from run to run, and with them
+            # the count, by about 0.1 million.
+            mapfile -t args < <(session_args "$name" "env QT_HASH_SEED=0 valgrind --tool=callgrind \
 --dump-after=*handleClientMessageEvent* --callgrind-out-file=$out.%p")
             # The session's words and this program alone.
             one=()
             for word in "${args[@]}"; do
-                [[ "$word" == *=valgrind* && "$word" != "$label="* ]] || one+=("$word")
+                [[ "$word" == *" valgrind "* && "$word" != "$label="* ]] || one+=("$word")
             done
             (cd "$E2E_TMP" && "$build/bench/startup" --rounds 1 --warmup 0 "${one[@]}") >/dev/null
             # The program's own files are those with numbered dumps (a child forked to look for

@@ -127,8 +127,9 @@ void TMainForm::createControls() {
     Label3 = createLabel(QStringLiteral("%:"));
     Label4 = createLabel(QStringLiteral("VAT:"));
     Label5 = createLabel(QStringLiteral("Excl VAT :"));
-    Label6 = new QLabel(kMakerNotice, Panel1);
+    Label6 = new QLabel(Panel1);
     Label6->setTextFormat(Qt::PlainText);
+    Label6->setText(kMakerNotice);
 
     Button1 = new QPushButton(QStringLiteral("Calculate"), Panel1);
     VatRateEdit = createField(NumericEdit::DisplayFormat::Float, QStringLiteral("VAT Rate"));
@@ -172,8 +173,10 @@ void TMainForm::createControls() {
 }
 
 QLabel* TMainForm::createLabel(const QString& text) {
-    auto* label = new QLabel(text, Panel1);
+    // The format before the text: a change of format lays the text out again.
+    auto* label = new QLabel(Panel1);
     label->setTextFormat(Qt::PlainText);
+    label->setText(text);
     label->setFont(font());
     return label;
 }

@@ -19,28 +19,30 @@ QString editCaption(const char* qtSourceText, const char* ownCaption) {
 
 } // namespace
 
-FieldEditMenu::FieldEditMenu(NumericEdit* field)
-    : QMenu(field) {
-    const auto add = [this](const char* name, const QString& caption, bool enabled, auto command) {
-        QAction* action = addAction(caption);
+QMenu* createFieldEditMenu(NumericEdit* field) {
+    auto* menu = new QMenu(field);
+    menu->setObjectName(QLatin1String(kFieldEditMenuName));
+    const auto add = [menu](const char* name, const QString& caption, bool enabled, auto command) {
+        QAction* action = menu->addAction(caption);
         action->setObjectName(QLatin1String(name));
         action->setEnabled(enabled);
-        connect(action, &QAction::triggered, this, command);
+        QObject::connect(action, &QAction::triggered, menu, command);
     };
     add("undo", editCaption("&Undo", "&Undo"), field->canUndoEdit(), [field] { field->undo(); });
-    addSeparator();
+    menu->addSeparator();
     add("cut", editCaption("Cu&t", "Cu&t"), field->canCut(), [field] { field->cut(); });
     add("copy", editCaption("&Copy", "&Copy"), field->canCopy(), [field] { field->copy(); });
     add("paste", editCaption("&Paste", "&Paste"), field->canPaste(),
         [field] { field->pasteFrom(QClipboard::Clipboard); });
     add("delete", editCaption("Delete", "&Delete"), field->canDelete(), [field] { field->del(); });
-    addSeparator();
+    menu->addSeparator();
     add("selectAll", editCaption("Select All", "Select &All"), field->canSelectAll(),
         [field] { field->selectAll(); });
+    return menu;
 }
 
-QAction* FieldEditMenu::entry(const char* name) const {
-    for (QAction* action : actions())
+QAction* fieldEditMenuEntry(const QMenu& menu, const char* name) {
+    for (QAction* action : menu.actions())
         if (action->objectName() == QLatin1String(name))
             return action;
     return nullptr;

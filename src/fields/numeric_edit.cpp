@@ -313,7 +313,7 @@ void NumericEdit::mouseReleaseEvent(QMouseEvent* event) {
 void NumericEdit::contextMenuEvent(QContextMenuEvent* event) {
     if (!hasFocus())
         setFocus(Qt::OtherFocusReason);
-    auto* menu = new FieldEditMenu(this);
+    QMenu* menu = createFieldEditMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
     event->accept();
@@ -351,22 +351,26 @@ void NumericEdit::changeEvent(QEvent* event) {
 }
 
 QRect NumericEdit::textLineRect(const QFont& font) const {
+    // A text of megabytes would be laid out on every paint; its start stands for it.
+    return textLineRect(font, QFontMetrics(font).boundingRect(measuredPart(text())).height());
+}
+
+QRect NumericEdit::textLineRect(const QFont& font, int inkHeight) const {
     QStyleOptionFrame panel;
     initStyleOption(&panel);
     const QRect contents = style()
                                ->subElementRect(QStyle::SE_LineEditContents, &panel, this)
                                .marginsRemoved(textMargins());
-    const QFontMetrics metrics(font);
-    // A text of megabytes would be laid out on every paint; its start stands for it.
-    const int height =
-        std::max(metrics.height(), metrics.boundingRect(measuredPart(text())).height());
+    const int height = std::max(QFontMetrics(font).height(), inkHeight);
     return {contents.x() + kLineEditTextMargin, contents.y() + (contents.height() - height + 1) / 2,
             contents.width() - 2 * kLineEditTextMargin, height};
 }
 
 void NumericEdit::refit() {
-    const QRect line = textLineRect(font());
-    m_fit = fitText(text(), font(), line.width());
+    // One layout of the text (of its start, for a long one) serves the line and the fit.
+    const TextExtent extent = measureText(measuredPart(text()), font());
+    const QRect line = textLineRect(font(), qRound(extent.ink.height()));
+    m_fit = fitText(text(), font(), extent, line.width());
     // The tooltip and the description say what "…" stands for; empty when nothing is cut.
     const QString whole = m_fit.elided ? text() : QString();
     if (toolTip() != whole)

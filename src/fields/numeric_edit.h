@@ -109,6 +109,8 @@ private:
     template<class Step> void reportingErrors(Step step);
     // The line the text is drawn in, as a line edit lays it out for `font`.
     QRect textLineRect(const QFont& font) const;
+    // The same, for a text whose ink is `inkHeight` pixels high in `font`.
+    QRect textLineRect(const QFont& font, int inkHeight) const;
     // Works out m_fit again for the shown text, the field's size and font.
     void refit();
     // The text as it is drawn now: its font, the characters drawn and where the first starts.

@@ -48,42 +48,66 @@ QFont scaledFont(const QFont& font, qreal scale) {
     return scaled;
 }
 
-int lineEditTextWidth(const QString& text, const QFont& font) {
+TextExtent measureText(const QString& text, const QFont& font) {
+    const QFontMetricsF metrics(font);
+    return {metrics.horizontalAdvance(text), metrics.boundingRect(text)};
+}
+
+int lineEditTextWidth(const TextExtent& extent, const QFont& font) {
     // As a line edit measures: whole pixels, and the font's overhangs rather than the text's.
     const QFontMetrics metrics(font);
-    const QFontMetricsF exact(font);
-    return static_cast<int>(std::lround(exact.horizontalAdvance(text))) + kCaretWidth +
+    return static_cast<int>(std::lround(extent.advance)) + kCaretWidth +
            std::max(0, -metrics.minLeftBearing()) + std::max(0, -metrics.minRightBearing());
 }
 
-qreal drawnTextRight(const QString& text, const QFont& font) {
+int lineEditTextWidth(const QString& text, const QFont& font) {
     const QFontMetricsF metrics(font);
-    return std::max(metrics.horizontalAdvance(text), metrics.boundingRect(text).right());
+    return lineEditTextWidth(TextExtent{metrics.horizontalAdvance(text), {}}, font);
+}
+
+qreal drawnTextRight(const TextExtent& extent) {
+    return std::max(extent.advance, extent.ink.right());
+}
+
+qreal drawnTextWidth(const TextExtent& extent) {
+    return drawnTextRight(extent) - std::min<qreal>(0, extent.ink.left());
+}
+
+qreal drawnTextRight(const QString& text, const QFont& font) {
+    return drawnTextRight(measureText(text, font));
 }
 
 qreal drawnTextWidth(const QString& text, const QFont& font) {
-    const QFontMetricsF metrics(font);
-    return drawnTextRight(text, font) - std::min<qreal>(0, metrics.boundingRect(text).left());
+    return drawnTextWidth(measureText(text, font));
 }
 
 QString measuredPart(const QString& text) {
     return text.size() > kMeasuredStart ? text.left(kMeasuredStart) : text;
 }
 
-TextFit fitText(const QString& whole, const QFont& font, qreal available, qreal floor) {
-    TextFit fit;
+TextFit fitText(const QString& text, const QFont& font, qreal available, qreal floor) {
+    return fitText(text, font, measureText(measuredPart(text), font), available, floor);
+}
+
+TextFit fitText(const QString& whole, const QFont& font, const TextExtent& partAtFontSize,
+                qreal available, qreal floor) {
+    // Only the start of a long text is laid out when it shows that the whole cannot fit.
     const QString start = measuredPart(whole);
-    const bool startTooWide =
-        start.size() < whole.size() && drawnTextWidth(start, scaledFont(font, floor)) > available;
-    // Only the start is laid out when it shows that the whole cannot fit.
-    const QString& text = startTooWide ? start : whole;
-    fit.lineEditFits = lineEditTextWidth(text, font) <= available;
-    fit.scale = fittingScale(
-        [&](qreal s) { return drawnTextWidth(text, s == 1 ? font : scaledFont(font, s)); },
-        available, floor);
+    const bool startStands =
+        start.size() == whole.size() || drawnTextWidth(start, scaledFont(font, floor)) > available;
+    const QString& text = startStands ? start : whole;
+    const TextExtent atFontSize = startStands ? partAtFontSize : measureText(whole, font);
+    // Each layout of a text is a shaping of it; the one at the font's own size serves the line
+    // edit's measure and the first try both.
+    TextFit fit;
+    fit.lineEditFits = lineEditTextWidth(atFontSize, font) <= available;
+    const auto widthAt = [&](qreal s) {
+        return s == 1 ? drawnTextWidth(atFontSize) : drawnTextWidth(text, scaledFont(font, s));
+    };
+    fit.scale = fittingScale(widthAt, available, floor);
     fit.font = fit.scale == 1 ? font : scaledFont(font, fit.scale);
     fit.shown = whole;
-    if (drawnTextWidth(text, fit.font) > available) {
+    if (widthAt(fit.scale) > available) {
         const QFontMetricsF metrics(fit.font);
         fit.shown = metrics.elidedText(text, Qt::ElideRight, available);
         // Qt measures by advance; a last glyph's overhang may still need a character less.

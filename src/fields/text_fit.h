@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QRectF>
 #include <QString>
 
 #include <functional>
@@ -30,12 +31,23 @@ struct TextFit {
     bool lineEditFits = true;
 };
 
+// A text laid out once in a font: its advance and the rectangle its glyphs' ink covers, relative
+// to its origin on the baseline.
+struct TextExtent {
+    qreal advance = 0;
+    QRectF ink;
+};
+TextExtent measureText(const QString& text, const QFont& font);
+
 // Fits `text` into a line of `available` pixels: whole in `font` if it fits, else whole in the
 // largest smaller font down to `floor` times its size, else in that smallest font cut at the end
 // with "…". Counted is the width the text's own glyphs cover (drawnTextWidth). A text of more
-// than a thousand characters whose start does not fit at `floor` is measured by that start only.
+// than a thousand characters whose start does not fit at `floor` is measured by that start
+// only. `partAtFontSize` is measureText(measuredPart(text), font), for a caller that has it.
 TextFit fitText(const QString& text, const QFont& font, qreal available,
                 qreal floor = kMinimumTextScale);
+TextFit fitText(const QString& text, const QFont& font, const TextExtent& partAtFontSize,
+                qreal available, qreal floor = kMinimumTextScale);
 
 // The part of `text` that stands for it where only its height or its start matters: all of it,
 // or its first thousand characters when it is longer.
@@ -44,8 +56,10 @@ QString measuredPart(const QString& text);
 // The width `text` covers when drawn in `font`: from its origin or its leftmost ink, whichever
 // is further left, to its advance or its rightmost ink, whichever is further right.
 qreal drawnTextWidth(const QString& text, const QFont& font);
+qreal drawnTextWidth(const TextExtent& extent);
 // Where that covered width ends, measured from the text's origin.
 qreal drawnTextRight(const QString& text, const QFont& font);
+qreal drawnTextRight(const TextExtent& extent);
 
 // `font` at `scale` times its size (point sizes stay fractional; a pixel size rounds down).
 QFont scaledFont(const QFont& font, qreal scale);
@@ -53,5 +67,6 @@ QFont scaledFont(const QFont& font, qreal scale);
 // The width a line edit needs to show `text` in `font` without scrolling: its advance rounded
 // to whole pixels, the caret's pixel and the font's widest left and right glyph overhangs.
 int lineEditTextWidth(const QString& text, const QFont& font);
+int lineEditTextWidth(const TextExtent& extent, const QFont& font);
 
 } // namespace dorvane

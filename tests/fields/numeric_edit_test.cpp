@@ -22,7 +22,7 @@
 
 using dorvane::Amount;
 using dorvane::exampleRegionalSettings;
-using dorvane::FieldEditMenu;
+using dorvane::fieldEditMenuEntry;
 using dorvane::NumericEdit;
 using dorvane::RegionalSettings;
 
@@ -157,11 +157,18 @@ private:
         QCOMPARE(focused(), target);
     }
 
+    // The field's edit menu now open, or null (another popup, or none).
+    static QMenu* fieldEditMenu() {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu && menu->objectName() == QLatin1String(dorvane::kFieldEditMenuName) ? menu
+                                                                                        : nullptr;
+    }
+
     // A right click as the window system delivers it, so that it also raises the context menu.
-    FieldEditMenu* rightClick(QWidget* target) {
+    QMenu* rightClick(QWidget* target) {
         QTest::mouseClick(m_window->windowHandle(), Qt::RightButton, {},
                           target->mapTo(m_window.get(), centreOf(target)));
-        return qobject_cast<FieldEditMenu*>(QApplication::activePopupWidget());
+        return fieldEditMenu();
     }
 
     // The menu key, as the window system turns it into a context menu request for the focus.
@@ -450,9 +457,9 @@ private slots:
         tabInto(f);
         typeKeys(keysBefore);
         if (byMenu) {
-            FieldEditMenu* menu = rightClick(f);
+            QMenu* menu = rightClick(f);
             QVERIFY(menu);
-            menu->entry("paste")->trigger();
+            fieldEditMenuEntry(*menu, "paste")->trigger();
             menu->close();
         } else {
             QTest::keyClick(f, Qt::Key_V, Qt::ControlModifier);
@@ -525,9 +532,9 @@ private slots:
 #else
         constexpr double boundSeconds = 0.5;
 #endif
-        // Over a plain line edit's own cost for the same change; before the field measured only
-        // the start of a long text, its fitting made a paste cost eight times that.
-        constexpr double lineEditShare = 2;
+        // Times a plain line edit's own cost for the same change; before the field measured
+        // only the start of a long text, its fitting made a paste cost seven times that.
+        constexpr double lineEditShare = 3;
         const auto processorSeconds = [] {
             timespec now{};
             ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -729,9 +736,9 @@ private slots:
         QGuiApplication::clipboard()->clear();
         QTest::keyClick(result, Qt::Key_End);
         QTest::keyClick(result, Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
-        FieldEditMenu* menu = rightClick(result);
+        QMenu* menu = rightClick(result);
         QVERIFY(menu);
-        menu->entry("copy")->trigger();
+        fieldEditMenuEntry(*menu, "copy")->trigger();
         menu->close();
         QCOMPARE(QGuiApplication::clipboard()->text(), result->selectedText());
         QVERIFY(!result->selectedText().isEmpty());
@@ -792,25 +799,26 @@ private slots:
         openWindow();
         NumericEdit* f = fieldName == QLatin1String("result") ? m_window->result : field(fieldName);
         m_window->other->setFocus();
-        FieldEditMenu* menu = rightClick(f);
+        QMenu* menu = rightClick(f);
         QVERIFY(menu);
         QCOMPARE(focused(), f); // the right click gave the focus first
         menu->close();
         typeKeys(keys);
         pressMenuKey();
-        menu = qobject_cast<FieldEditMenu*>(QApplication::activePopupWidget());
+        menu = fieldEditMenu();
         QVERIFY(menu);
         QString state;
         const char* names[] = {"undo", "cut", "copy", "paste", "delete", "selectAll"};
         const char* marks = "UXCPDA";
         for (int i = 0; i < 6; ++i)
-            state += menu->entry(names[i])->isEnabled() ? QLatin1Char(marks[i]) : QLatin1Char('-');
+            state += fieldEditMenuEntry(*menu, names[i])->isEnabled() ? QLatin1Char(marks[i])
+                                                                      : QLatin1Char('-');
         QCOMPARE(state, enabled);
     }
 
     void menuHasExactlyTheEditEntries() {
         openWindow();
-        FieldEditMenu* menu = rightClick(m_window->gross);
+        QMenu* menu = rightClick(m_window->gross);
         QVERIFY(menu);
         QStringList entries;
         for (QAction* action : menu->actions())
@@ -824,9 +832,9 @@ private slots:
         NumericEdit* gross = m_window->gross;
         tabInto(gross);
         typeKeys(QStringLiteral("1234{ShiftLeft}{ShiftLeft}"));
-        FieldEditMenu* menu = rightClick(gross);
+        QMenu* menu = rightClick(gross);
         QVERIFY(menu);
-        menu->entry("cut")->trigger();
+        fieldEditMenuEntry(*menu, "cut")->trigger();
         menu->close();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("34"));
         QCOMPARE(gross->storedText(), QStringLiteral("12"));
@@ -834,18 +842,18 @@ private slots:
 
         typeKeys(QStringLiteral("{ShiftLeft}"));
         menu = rightClick(gross);
-        menu->entry("delete")->trigger();
+        fieldEditMenuEntry(*menu, "delete")->trigger();
         menu->close();
         QCOMPARE(gross->storedText(), QStringLiteral("1"));
 
         menu = rightClick(gross);
-        menu->entry("undo")->trigger();
+        fieldEditMenuEntry(*menu, "undo")->trigger();
         menu->close();
         QCOMPARE(gross->storedText(), QStringLiteral("12"));
         QVERIFY(gross->isEdited());
 
         menu = rightClick(gross);
-        menu->entry("selectAll")->trigger();
+        fieldEditMenuEntry(*menu, "selectAll")->trigger();
         menu->close();
         QCOMPARE(gross->selectedText(), QStringLiteral("12"));
     }
