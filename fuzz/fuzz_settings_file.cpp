@@ -10,8 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -54,7 +56,7 @@ void require(bool condition) {
 }
 
 // A section and key that a storage path can name again: no empty segment, no "\" in the key.
-bool reachable(const std::string& section, const std::string& key) {
+bool reachable(std::string_view section, std::string_view key) {
     return !section.empty() && section.front() != '\\' && section.back() != '\\' &&
            section.find("\\\\") == std::string::npos && !key.empty() &&
            key.find('\\') == std::string::npos;
@@ -70,17 +72,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out << bytes;
     }
-    auto expected = dorvane::IniCopy::fromText(bytes);
+    // The copy the checks use is made from another that is changed and destroyed first: a copy
+    // shares the texts its lines view and must stay whole on its own.
+    auto original = std::make_unique<dorvane::IniCopy>(dorvane::IniCopy::fromText(bytes));
+    auto expected = *original;
+    original->put("Fuzz", "Other", "x");
+    original.reset();
 
     dorvane::SettingsFile settings(folder.path());
     for (const auto& section : expected.sections()) {
         for (const auto& line : section.lines) {
             const auto eq = line.find('=');
-            if (eq == std::string::npos || !reachable(section.name, line.substr(0, eq)))
+            if (eq == std::string_view::npos || !reachable(section.name, line.substr(0, eq)))
                 continue;
-            const auto path = section.name + "\\" + line.substr(0, eq);
+            const std::string key(line.substr(0, eq));
+            const auto path = std::string(section.name) + "\\" + key;
             // A later section of the same name may hide this line: then the default comes back.
-            const auto found = expected.find(section.name, line.substr(0, eq));
+            const auto found = expected.find(section.name, key);
             const std::string absent = "(absent)";
             require(settings.ReadText(path, absent) == found.value_or(absent));
             try {

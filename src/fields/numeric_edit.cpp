@@ -351,7 +351,8 @@ void NumericEdit::changeEvent(QEvent* event) {
 }
 
 QRect NumericEdit::textLineRect(const QFont& font) const {
-    return textLineRect(font, QFontMetrics(font).boundingRect(text()).height());
+    // A text of megabytes would be laid out on every paint; its start stands for it.
+    return textLineRect(font, QFontMetrics(font).boundingRect(measuredPart(text())).height());
 }
 
 QRect NumericEdit::textLineRect(const QFont& font, int inkHeight) const {
@@ -366,8 +367,8 @@ QRect NumericEdit::textLineRect(const QFont& font, int inkHeight) const {
 }
 
 void NumericEdit::refit() {
-    // One layout of the text serves the line and the fit.
-    const TextExtent extent = measureText(text(), font());
+    // One layout of the text (of its start, for a long one) serves the line and the fit.
+    const TextExtent extent = measureText(measuredPart(text()), font());
     const QRect line = textLineRect(font(), qRound(extent.ink.height()));
     m_fit = fitText(text(), font(), extent, line.width());
     // The tooltip and the description say what "…" stands for; empty when nothing is cut.

@@ -14,6 +14,10 @@ namespace {
 constexpr int kScaleSteps = 16;
 // The caret stands one pixel right of the last character when the text fits.
 constexpr int kCaretWidth = 1;
+// Laying out a text costs time in its length, a second and more for a megabyte. A longer text
+// is first measured by this many characters of its start: a start that does not fit even at
+// the smallest size stands for the whole, which fits still less, and is cut the same way.
+constexpr qsizetype kMeasuredStart = 1024;
 } // namespace
 
 qreal fittingScale(const std::function<qreal(qreal scale)>& widthAt, qreal available, qreal floor) {
@@ -77,12 +81,22 @@ qreal drawnTextWidth(const QString& text, const QFont& font) {
     return drawnTextWidth(measureText(text, font));
 }
 
-TextFit fitText(const QString& text, const QFont& font, qreal available, qreal floor) {
-    return fitText(text, font, measureText(text, font), available, floor);
+QString measuredPart(const QString& text) {
+    return text.size() > kMeasuredStart ? text.left(kMeasuredStart) : text;
 }
 
-TextFit fitText(const QString& text, const QFont& font, const TextExtent& atFontSize,
+TextFit fitText(const QString& text, const QFont& font, qreal available, qreal floor) {
+    return fitText(text, font, measureText(measuredPart(text), font), available, floor);
+}
+
+TextFit fitText(const QString& whole, const QFont& font, const TextExtent& partAtFontSize,
                 qreal available, qreal floor) {
+    // Only the start of a long text is laid out when it shows that the whole cannot fit.
+    const QString start = measuredPart(whole);
+    const bool startStands =
+        start.size() == whole.size() || drawnTextWidth(start, scaledFont(font, floor)) > available;
+    const QString& text = startStands ? start : whole;
+    const TextExtent atFontSize = startStands ? partAtFontSize : measureText(whole, font);
     // Each layout of a text is a shaping of it; the one at the font's own size serves the line
     // edit's measure and the first try both.
     TextFit fit;
@@ -92,7 +106,7 @@ TextFit fitText(const QString& text, const QFont& font, const TextExtent& atFont
     };
     fit.scale = fittingScale(widthAt, available, floor);
     fit.font = fit.scale == 1 ? font : scaledFont(font, fit.scale);
-    fit.shown = text;
+    fit.shown = whole;
     if (widthAt(fit.scale) > available) {
         const QFontMetricsF metrics(fit.font);
         fit.shown = metrics.elidedText(text, Qt::ElideRight, available);

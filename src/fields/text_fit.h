@@ -41,12 +41,17 @@ TextExtent measureText(const QString& text, const QFont& font);
 
 // Fits `text` into a line of `available` pixels: whole in `font` if it fits, else whole in the
 // largest smaller font down to `floor` times its size, else in that smallest font cut at the end
-// with "…". Counted is the width the text's own glyphs cover (drawnTextWidth). `atFontSize` is
-// measureText(text, font), for a caller that has it already.
+// with "…". Counted is the width the text's own glyphs cover (drawnTextWidth). A text of more
+// than a thousand characters whose start does not fit at `floor` is measured by that start
+// only. `partAtFontSize` is measureText(measuredPart(text), font), for a caller that has it.
 TextFit fitText(const QString& text, const QFont& font, qreal available,
                 qreal floor = kMinimumTextScale);
-TextFit fitText(const QString& text, const QFont& font, const TextExtent& atFontSize,
+TextFit fitText(const QString& text, const QFont& font, const TextExtent& partAtFontSize,
                 qreal available, qreal floor = kMinimumTextScale);
+
+// The part of `text` that stands for it where only its height or its start matters: all of it,
+// or its first thousand characters when it is longer.
+QString measuredPart(const QString& text);
 
 // The width `text` covers when drawn in `font`: from its origin or its leftmost ink, whichever
 // is further left, to its advance or its rightmost ink, whichever is further right.

@@ -4,9 +4,11 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -302,10 +304,36 @@ void removeIfUnlocked(const std::filesystem::path& path) {
         ::unlink(path.c_str());
 }
 
+// Whether the file holds exactly `expected`, read from its start in pieces (the file offset
+// stays where it was). Returns 0 with the answer in `same`, or the errno.
+int holdsExactly(int fd, std::string_view expected, bool& same) {
+    constexpr std::size_t kPiece = 64 * 1024;
+    const auto piece = std::make_unique<char[]>(kPiece);
+    same = false;
+    std::size_t offset = 0;
+    for (;;) {
+        const ssize_t got = ::pread(fd, piece.get(), kPiece, static_cast<off_t>(offset));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (got == 0) {
+            same = offset == expected.size();
+            return 0;
+        }
+        const auto size = static_cast<std::size_t>(got);
+        if (size > expected.size() - offset ||
+            std::memcmp(piece.get(), expected.data() + offset, size) != 0)
+            return 0;
+        offset += size;
+    }
+}
+
 } // namespace
 
 int readWholeFile(const std::filesystem::path& file, FileContents& out,
-                  const FileIdentity* unchangedFrom) {
+                  const EarlierReading* earlier) {
     out = {};
     // O_NONBLOCK keeps a FIFO put in the file's place from hanging the program.
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -328,9 +356,15 @@ int readWholeFile(const std::filesystem::path& file, FileContents& out,
                     nanoseconds(st.st_ctim)};
     out.settled = std::max(out.identity.modifiedNs, out.identity.changedNs) + kSettledAfterNs <
                   nanoseconds(now);
-    if (unchangedFrom && *unchangedFrom == out.identity) {
+    if (earlier && earlier->settled && earlier->identity == out.identity) {
         out.unchanged = true;
         return 0;
+    }
+    if (earlier && static_cast<std::size_t>(st.st_size) == earlier->bytes.size()) {
+        if (const int error = holdsExactly(input.get(), earlier->bytes, out.unchanged))
+            return error;
+        if (out.unchanged)
+            return 0;
     }
 
     // Sized from the file, with one byte more to see the end at once; grows if the file does.

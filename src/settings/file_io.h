@@ -28,15 +28,24 @@ struct FileContents {
     // The file's times lie so far before this reading that a later change must show in them,
     // also where the file system keeps times coarsely (ticks of the clock, or FAT's 2 seconds).
     bool settled = false;
-    bool unchanged = false; // the file was `unchangedFrom`: `bytes` were not read
+    bool unchanged = false; // the file still holds the earlier reading's bytes: `bytes` is empty
+};
+
+// A reading made before, whose bytes the caller still holds.
+struct EarlierReading {
+    FileIdentity identity;
+    bool settled = false;
+    std::string_view bytes;
 };
 
 // Reads the whole of `file` (links followed) into `out`. A missing file is no error: `out` then
-// says it does not exist. When the file is still `*unchangedFrom`, its bytes are not read again
-// and `out.unchanged` says so. Returns 0, or the errno of the failing call (EISDIR or EINVAL for
-// something that is not a regular file).
+// says it does not exist. When the file still holds the bytes of `*earlier`, they are not taken
+// again and `out.unchanged` says so: a settled reading serves as long as the file's identity is
+// the same, without a read; otherwise the file is read in small pieces and compared, which
+// spares the memory and the work of a new copy where a file changes rarely. Returns 0, or the
+// errno of the failing call (EISDIR or EINVAL for something that is not a regular file).
 int readWholeFile(const std::filesystem::path& file, FileContents& out,
-                  const FileIdentity* unchangedFrom = nullptr);
+                  const EarlierReading* earlier = nullptr);
 
 // Replaces the contents of `file` with `text` so that no failure destroys the old contents: the
 // text goes to a new file in the same folder (".<name>.<pid>.<n>.tmp", locked while it lives),

@@ -1,6 +1,7 @@
 #include "ini_copy.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace dorvane {
@@ -33,9 +34,19 @@ std::ptrdiff_t findLine(const IniSection& section, std::string_view key) {
 } // namespace
 
 IniCopy IniCopy::fromText(std::string_view text) {
+    return fromText(std::make_shared<const std::string>(text));
+}
+
+IniCopy IniCopy::fromText(std::shared_ptr<const std::string> source) {
     IniCopy copy;
+    std::string_view text = *source;
+    copy.m_texts.push_back(std::move(source));
     if (text.starts_with(kByteOrderMark))
         text.remove_prefix(kByteOrderMark.size());
+    // Lines written "key = value" are kept as "key=value" in one text of their own, made at the
+    // first such line with room for all that can follow (none is longer than the line it comes
+    // from), so that it never moves under the views of the lines before.
+    std::string* normalised = nullptr;
     std::size_t pos = 0;
     while (pos < text.size()) {
         // Not find_first_of: it looks each byte up in the set of two, slow on megabytes.
@@ -44,6 +55,7 @@ IniCopy IniCopy::fromText(std::string_view text) {
         const auto stop = end == text.end() ? std::string_view::npos
                                             : static_cast<std::size_t>(end - text.begin());
         const auto rawLine = text.substr(pos, stop == std::string_view::npos ? stop : stop - pos);
+        const std::size_t rest = text.size() - pos;
         if (stop == std::string_view::npos)
             pos = text.size();
         else
@@ -55,8 +67,7 @@ IniCopy IniCopy::fromText(std::string_view text) {
         if (line.empty() || line.front() == ';')
             continue;
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-            copy.m_sections.push_back(
-                {std::string(trimBlanks(line.substr(1, line.size() - 2))), {}});
+            copy.m_sections.push_back({trimBlanks(line.substr(1, line.size() - 2)), {}});
             continue;
         }
         if (copy.m_sections.empty())
@@ -64,17 +75,26 @@ IniCopy IniCopy::fromText(std::string_view text) {
         auto& lines = copy.m_sections.back().lines;
         const auto eq = line.find('=');
         if (eq == std::string_view::npos) {
-            lines.emplace_back(line);
-        } else {
-            const auto key = trimControlAndBlank(line.substr(0, eq));
-            const auto value = trimControlAndBlank(line.substr(eq + 1));
-            std::string stored;
-            stored.reserve(key.size() + 1 + value.size());
-            stored += key;
-            stored += '=';
-            stored += value;
-            lines.push_back(std::move(stored));
+            lines.push_back(line);
+            continue;
         }
+        const auto key = trimControlAndBlank(line.substr(0, eq));
+        const auto value = trimControlAndBlank(line.substr(eq + 1));
+        if (key.size() == eq && value.size() == line.size() - eq - 1) {
+            lines.push_back(line);
+            continue;
+        }
+        if (!normalised) {
+            auto buffer = std::make_shared<std::string>();
+            buffer->reserve(rest);
+            normalised = buffer.get();
+            copy.m_texts.push_back(std::move(buffer));
+        }
+        const std::size_t start = normalised->size();
+        *normalised += key;
+        *normalised += '=';
+        *normalised += value;
+        lines.push_back(std::string_view(*normalised).substr(start));
     }
     return copy;
 }
@@ -102,6 +122,32 @@ std::string IniCopy::toText() const {
     return text;
 }
 
+bool IniCopy::hasText(std::string_view text) const {
+    const auto take = [&text](std::string_view part) {
+        if (!text.starts_with(part))
+            return false;
+        text.remove_prefix(part.size());
+        return true;
+    };
+    for (const auto& section : m_sections) {
+        if (!take("[") || !take(section.name) || !take("]") || !take(kLineEnd))
+            return false;
+        for (const auto line : section.lines)
+            if (!take(line) || !take(kLineEnd))
+                return false;
+        if (!take(kLineEnd))
+            return false;
+    }
+    return text.empty();
+}
+
+std::string_view IniCopy::keep(std::string text) {
+    auto kept = std::make_shared<const std::string>(std::move(text));
+    const std::string_view view = *kept;
+    m_texts.push_back(std::move(kept));
+    return view;
+}
+
 const IniSection* IniCopy::findSection(std::string_view section) const {
     const auto found = std::find_if(m_sections.rbegin(), m_sections.rend(), [&](const auto& s) {
         return equalsIgnoringCase(s.name, section);
@@ -120,8 +166,8 @@ std::optional<std::string> IniCopy::find(std::string_view section, std::string_v
     const auto index = findLine(*found, key);
     if (index < 0)
         return std::nullopt;
-    const auto& line = found->lines[static_cast<std::size_t>(index)];
-    return line.substr(line.find('=') + 1);
+    const auto line = found->lines[static_cast<std::size_t>(index)];
+    return std::string(line.substr(line.find('=') + 1));
 }
 
 bool IniCopy::hasLines(std::string_view section) const {
@@ -131,20 +177,21 @@ bool IniCopy::hasLines(std::string_view section) const {
 }
 
 void IniCopy::put(std::string_view section, std::string_view key, std::string_view value) {
-    std::string line(key);
-    line += '=';
-    line += value;
+    std::string text(key);
+    text += '=';
+    text += value;
+    const auto line = keep(std::move(text));
 
     auto* found = findSection(section);
     if (!found) {
-        m_sections.push_back({std::string(section), {std::move(line)}});
+        m_sections.push_back({keep(std::string(section)), {line}});
         return;
     }
     const auto index = findLine(*found, key);
     if (index < 0)
-        found->lines.push_back(std::move(line));
+        found->lines.push_back(line);
     else
-        found->lines[static_cast<std::size_t>(index)] = std::move(line);
+        found->lines[static_cast<std::size_t>(index)] = line;
 }
 
 } // namespace dorvane

@@ -212,23 +212,31 @@ void SettingsChanges::WriteBool(std::string_view path, bool value) {
 
 void SettingsFile::readFile(bool reuseUnchanged) {
     fileio::FileContents contents;
-    const fileio::FileIdentity* known =
-        reuseUnchanged && m_copyIsFromFile && m_readIdentity ? &*m_readIdentity : nullptr;
-    if (const int error = fileio::readWholeFile(m_fileName, contents, known)) {
+    std::optional<fileio::EarlierReading> earlier;
+    if (reuseUnchanged && m_copyIsFromFile && m_readIdentity)
+        earlier = fileio::EarlierReading{*m_readIdentity, m_readSettled, *m_fileText};
+    if (const int error =
+            fileio::readWholeFile(m_fileName, contents, earlier ? &*earlier : nullptr)) {
         m_copyIsFromFile = false;
         m_readIdentity.reset();
         throw fileError("Cannot open file", m_fileName, error);
     }
     m_readOnly = contents.readOnly;
     m_copyIsFromFile = true;
-    if (contents.unchanged)
+    if (contents.unchanged) {
+        m_readIdentity = contents.identity;
+        m_readSettled = contents.settled;
         return;
-    m_copy = std::make_shared<IniCopy>(IniCopy::fromText(contents.bytes));
-    m_fileText = std::move(contents.bytes);
+    }
+    auto bytes = std::make_shared<const std::string>(std::move(contents.bytes));
+    m_copy = std::make_shared<IniCopy>(IniCopy::fromText(bytes));
+    m_fileText = std::move(bytes);
     m_copyIsFileText.reset();
     m_readIdentity.reset();
-    if (contents.exists && contents.settled)
+    if (contents.exists) {
         m_readIdentity = contents.identity;
+        m_readSettled = contents.settled;
+    }
 }
 
 void SettingsFile::writeFile() {
@@ -236,8 +244,8 @@ void SettingsFile::writeFile() {
         if (const int error = fileio::createPrivateFolder(m_fileName.parent_path()))
             throw fileError("Cannot create file", m_fileName, error);
     }
-    std::string text = m_copy->toText();
-    if (const int error = fileio::replaceFileContents(m_fileName, text))
+    auto text = std::make_shared<const std::string>(m_copy->toText());
+    if (const int error = fileio::replaceFileContents(m_fileName, *text))
         throw fileError("Cannot create file", m_fileName, error);
     m_fileText = std::move(text);
     m_copyIsFileText = true;
@@ -274,6 +282,12 @@ void SettingsFile::Write(const SettingsChanges& changes) {
     readFile(true);
     for (const auto& [path, text] : changes.values())
         putValue(path, text);
+    // The file was just read (or found unchanged since its reading): values that change none of
+    // its bytes leave it alone, which spares the two syncs of a replacement on most exits.
+    if (m_copy->hasText(*m_fileText)) {
+        m_copyIsFileText = true;
+        return;
+    }
     if (!m_readOnly)
         writeFile();
 }
@@ -332,7 +346,7 @@ std::string SettingsFile::Close() {
     if (m_readOnly || !m_copyIsFromFile)
         return {};
     if (!m_copyIsFileText)
-        m_copyIsFileText = m_copy->toText() == m_fileText;
+        m_copyIsFileText = m_copy->hasText(*m_fileText);
     if (*m_copyIsFileText)
         return {};
     try {

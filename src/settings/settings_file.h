@@ -85,13 +85,16 @@ public:
     bool HasSection(std::string_view path);
 
     // Reads the file once for a run of reads; throws "Cannot open file ..." as any read does.
-    // A file that is still the one the last reading found (same file, size, modification and
-    // change times) is not read again: that reading serves, the set-up's for the first restore.
+    // A file that still holds what the last reading found is not taken again: that reading
+    // serves, the set-up's for the first restore. Where the file's times lay well before that
+    // reading, the same file, size, modification and change times tell it; otherwise the file's
+    // bytes are compared with it.
     SettingsSnapshot ReadSnapshot();
-    // Writes all of `changes` as one change: re-reads the file (not its bytes when it is still
-    // the one the copy was read from, as for ReadSnapshot), puts every value in order and
+    // Writes all of `changes` as one change: re-reads the file (reusing the copy while the file
+    // still holds what it was read from, as ReadSnapshot does), puts every value in order and
     // replaces the file once, so that the file holds either all of them or, on a failure, none
-    // of them. Does nothing for a read-only file; throws as the single writes do.
+    // of them; a file whose bytes the values would not change is left as it is. Does nothing
+    // for a read-only file; throws as the single writes do.
     void Write(const SettingsChanges& changes);
 
     // The write at close, from the in-memory copy and without reading first; skipped for a
@@ -112,8 +115,9 @@ public:
 private:
     std::optional<std::string> readValue(std::string_view path);
     void writeValue(std::string_view path, std::string_view text);
-    // Reads the file into the copy; with `reuseUnchanged`, a file that is still the one the
-    // copy was read from (same file, size, modification and change times) is not read again.
+    // Reads the file into the copy; with `reuseUnchanged`, a file that still holds the bytes the
+    // copy was read from is not taken again (for a settled reading, same file, size,
+    // modification and change times suffice; otherwise its bytes are compared).
     void readFile(bool reuseUnchanged = false);
     void writeFile();
     void putValue(std::string_view path, std::string_view text);
@@ -122,12 +126,15 @@ private:
     std::string m_defaultSection;
     // Shared with snapshots; a change to a shared copy is made on a copy of it.
     std::shared_ptr<IniCopy> m_copy = std::make_shared<IniCopy>();
-    std::string m_fileText; // the bytes last read from the file or written to it
+    // The bytes last read from the file or written to it; a reading shares them with the copy.
+    std::shared_ptr<const std::string> m_fileText = std::make_shared<const std::string>();
     // Whether the copy's text is m_fileText, once known (known after a write; a reading leaves
     // it to the close to find out, which a normal run never needs).
     std::optional<bool> m_copyIsFileText;
-    // The file the copy was read from, while the copy is that reading unchanged.
+    // The file the copy was read from (m_fileText its bytes), while the copy is that reading
+    // unchanged.
     std::optional<fileio::FileIdentity> m_readIdentity;
+    bool m_readSettled = false; // that reading's file times lay well before it
     bool m_readOnly = false;
     bool m_copyIsFromFile = false; // false while the most recent reading has failed
     bool m_closed = false;

@@ -111,6 +111,8 @@ private slots:
         QTest::newRow("a million") << QStringLiteral("CHF 1\u2019234\u2019567.89") << true << false;
         QTest::newRow("the largest amount")
             << QStringLiteral("CHF 922\u2019337\u2019203\u2019685\u2019477.58") << true << true;
+        QTest::newRow("ten megabytes of digits")
+            << QStringLiteral("1234567890").repeated(1024 * 1024) << true << true;
     }
     void fitInDesignFont() {
         QFETCH(QString, text);
@@ -127,6 +129,8 @@ private slots:
             QCOMPARE(fit.scale, kMinimumTextScale);
             QVERIFY(fit.shown.endsWith(QChar(0x2026)));
             QVERIFY(text.startsWith(fit.shown.chopped(1)));
+            // Cut as its first hundred characters are, which are laid out whole.
+            QCOMPARE(fit.shown, fitText(text.left(100), designFont(), available).shown);
         } else {
             QCOMPARE(fit.shown, text);
         }

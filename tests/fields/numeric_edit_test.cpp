@@ -15,6 +15,8 @@
 #include <QtTest>
 
 #include <ctime>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 
@@ -516,6 +518,98 @@ private slots:
         qInfo("paste %.3f s, leaving %.3f s of processor time", paste, leaving);
         QVERIFY2(paste < boundSeconds, qPrintable(QString::number(paste)));
         QVERIFY2(leaving < boundSeconds, qPrintable(QString::number(leaving)));
+    }
+
+    // Ten megabytes of digits pasted into the rate field form a number beyond a double: the field
+    // keeps the pasted text shown. Each step keeps the text, the caret and what is stored. Moving
+    // the caret, leaving and a repaint without the focus answer at once. The steps after which
+    // the line edit lays out its whole text anew (any change of the text or of the selection)
+    // cost it seconds of its own; the field may add no more than that to them, and their bound
+    // is a known failure of the line edit.
+    void rateShowingTenMegabytesAnswers() {
+#ifdef DORVANE_SANITIZED
+        constexpr double boundSeconds = 5;
+#else
+        constexpr double boundSeconds = 0.5;
+#endif
+        // Times a plain line edit's own cost for the same change; before the field measured
+        // only the start of a long text, its fitting made a paste cost seven times that.
+        constexpr double lineEditShare = 3;
+        const auto processorSeconds = [] {
+            timespec now{};
+            ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+            return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+        };
+        openWindow();
+        NumericEdit* rate = m_window->rate;
+        rate->setErrorHandler([this](const QString& message) { m_reported << message; });
+        const QString digits = QStringLiteral("1234567890").repeated(1024 * 1024);
+        const QString typed = QStringLiteral("7") + digits;
+        double lineEditSeconds = 0;
+        {
+            QLineEdit plain;
+            plain.setMaxLength(std::numeric_limits<int>::max());
+            const double start = processorSeconds();
+            plain.setText(typed);
+            lineEditSeconds = processorSeconds() - start;
+        }
+        QGuiApplication::clipboard()->setText(digits);
+        tabInto(rate);
+
+        struct Step {
+            const char* name;
+            std::function<void()> act;
+            QString shown;
+            qsizetype caret;
+            bool laysOutAnew;
+        };
+        const Step steps[] = {
+            {"paste over the whole text",
+             [] { QTest::keyClick(focused(), Qt::Key_V, Qt::ControlModifier); }, digits,
+             digits.size(), true},
+            {"Home", [] { QTest::keyClick(focused(), Qt::Key_Home); }, digits, 0, false},
+            {"typing a digit", [] { QTest::keyClick(focused(), '7'); }, typed, 1, true},
+            {"End", [] { QTest::keyClick(focused(), Qt::Key_End); }, typed, typed.size(), false},
+            {"Shift+Left", [] { QTest::keyClick(focused(), Qt::Key_Left, Qt::ShiftModifier); },
+             typed, typed.size() - 1, true},
+            {"repaint with a selection", [rate] { rate->repaint(); }, typed, typed.size() - 1,
+             true},
+            {"leaving", pressTab, typed, typed.size() - 1, false},
+            {"repaint without the focus", [rate] { rate->repaint(); }, typed, typed.size() - 1,
+             false},
+        };
+        QStringList slow;
+        QStringList slowInTheLineEdit;
+        QStringList overTheLineEdit;
+        for (const Step& step : steps) {
+            const double start = processorSeconds();
+            step.act();
+            const double spent = processorSeconds() - start;
+            qInfo("%s: %.3f s of processor time (a plain line edit's setText: %.3f s)", step.name,
+                  spent, lineEditSeconds);
+            const QString figure =
+                QStringLiteral("%1 (%2 s)").arg(QLatin1String(step.name)).arg(spent);
+            if (spent >= boundSeconds)
+                (step.laysOutAnew ? slowInTheLineEdit : slow) << figure;
+            if (step.laysOutAnew && spent > lineEditShare * lineEditSeconds)
+                overTheLineEdit << figure;
+            QVERIFY2(rate->text() == step.shown, step.name);
+            QVERIFY2(rate->cursorPosition() == step.caret, step.name);
+            QVERIFY2(rate->storedText() == step.shown, step.name);
+        }
+        QCOMPARE(focused(), m_window->gross);
+        QVERIFY(rate->isEdited());
+        QCOMPARE(m_reported, QStringList(2, QStringLiteral("Floating point overflow")));
+        QVERIFY2(slow.isEmpty(), qPrintable(slow.join(QStringLiteral(", "))));
+        QVERIFY2(overTheLineEdit.isEmpty(), qPrintable(overTheLineEdit.join(QStringLiteral(", "))));
+#ifndef DORVANE_SANITIZED
+        QEXPECT_FAIL("",
+                     "the line edit lays out its whole text after every change of it or of "
+                     "its selection, in time that grows with its length",
+                     Continue);
+#endif
+        QVERIFY2(slowInTheLineEdit.isEmpty(),
+                 qPrintable(slowInTheLineEdit.join(QStringLiteral(", "))));
     }
 
     // Pasted into the middle of a selection-less field, the text goes in at the caret, which

@@ -509,6 +509,65 @@ TEST(SettingsFileWrite, ManyValuesInOneReplacement) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), {}), 1);
 }
 
+// A Write whose values leave every byte of the file as it is does not replace it (the same file
+// stays, untouched); one that changes any byte, if only a line end, replaces it.
+struct SameValuesCase {
+    const char* name;
+    const char* before;
+    const char* after; // nullptr: the file stays as it was
+};
+
+void PrintTo(const SameValuesCase& c, std::ostream* os) { *os << c.name; }
+
+class WriteOfSameValues : public ::testing::TestWithParam<SameValuesCase> {};
+
+TEST_P(WriteOfSameValues, ReplacesOnlyAChangedFile) {
+    const auto& c = GetParam();
+    TempFolder folder;
+    const auto file = folder.path() / "Dorvan.ini";
+    writeBytes(file, c.before);
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    SettingsFile settings(folder.path());
+    SettingsChanges changes;
+    changes.WriteInt("MainFrm\\ShowCmd", 1);
+    changes.WriteText("MainFrm\\NormPos", "1,2,3,4");
+    settings.Write(changes);
+    EXPECT_EQ(settings.Close(), "");
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(readBytes(file), c.after ? c.after : c.before);
+    EXPECT_EQ(after.st_ino == before.st_ino, c.after == nullptr);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), {}), 1);
+}
+
+const SameValuesCase sameValuesCases[] = {
+    {"same_values", "[MainFrm]\r\nShowCmd=1\r\nNormPos=1,2,3,4\r\n\r\n", nullptr},
+    {"one_value_differs", "[MainFrm]\r\nShowCmd=1\r\nNormPos=1,2,3,5\r\n\r\n",
+     "[MainFrm]\r\nShowCmd=1\r\nNormPos=1,2,3,4\r\n\r\n"},
+    {"same_values_other_line_ends", "[MainFrm]\nShowCmd=1\nNormPos=1,2,3,4\n",
+     "[MainFrm]\r\nShowCmd=1\r\nNormPos=1,2,3,4\r\n\r\n"},
+    {"same_values_blanks_around_equals", "[MainFrm]\r\nShowCmd = 1\r\nNormPos=1,2,3,4\r\n\r\n",
+     "[MainFrm]\r\nShowCmd=1\r\nNormPos=1,2,3,4\r\n\r\n"},
+    {"value_missing", "[MainFrm]\r\nShowCmd=1\r\n\r\n",
+     "[MainFrm]\r\nShowCmd=1\r\nNormPos=1,2,3,4\r\n\r\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(SettingsFile, WriteOfSameValues, ::testing::ValuesIn(sameValuesCases),
+                         rowName<SameValuesCase>);
+
+// Where nothing would change, the failures stay those of any Write: a file that cannot be read
+// is reported.
+TEST(SettingsFileWrite, SameValuesStillReportAFailedReading) {
+    TempFolder folder;
+    const auto file = folder.path() / "Dorvan.ini";
+    SettingsFile settings(folder.path());
+    ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+    SettingsChanges none;
+    EXPECT_EQ(errorOf([&] { settings.Write(none); }),
+              "Cannot open file \"" + file.string() + "\". Invalid argument");
+}
+
 TEST(SettingsFileWrite, ReadOnlyFileTakesNoValues) {
     TempFolder folder;
     const auto file = folder.path() / "Dorvan.ini";
