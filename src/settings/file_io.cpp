@@ -307,12 +307,14 @@ void removeIfUnlocked(const std::filesystem::path& path) {
 // Whether the file holds exactly `expected`, read from its start in pieces (the file offset
 // stays where it was). Returns 0 with the answer in `same`, or the errno.
 int holdsExactly(int fd, std::string_view expected, bool& same) {
-    constexpr std::size_t kPiece = 64 * 1024;
-    const auto piece = std::make_unique<char[]>(kPiece);
+    // One byte more than expected shows a longer file at once; the buffer is not cleared first,
+    // a start reads a small file through it.
+    const std::size_t pieceSize = std::min<std::size_t>(64 * 1024, expected.size() + 1);
+    const auto piece = std::make_unique_for_overwrite<char[]>(pieceSize);
     same = false;
     std::size_t offset = 0;
     for (;;) {
-        const ssize_t got = ::pread(fd, piece.get(), kPiece, static_cast<off_t>(offset));
+        const ssize_t got = ::pread(fd, piece.get(), pieceSize, static_cast<off_t>(offset));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
