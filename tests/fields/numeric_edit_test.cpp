@@ -527,14 +527,24 @@ private slots:
     // cost it seconds of its own; the field may add no more than that to them, and their bound
     // is a known failure of the line edit.
     void rateShowingTenMegabytesAnswers() {
+        // What a user takes for an answer; the steps that lay the text out anew are held to it
+        // in every build, as the known failure, and all others in the optimised one.
+        constexpr double kAnswerSeconds = 0.5;
 #ifdef DORVANE_SANITIZED
         constexpr double boundSeconds = 5;
 #else
-        constexpr double boundSeconds = 0.5;
+        constexpr double boundSeconds = kAnswerSeconds;
 #endif
         // Times a plain line edit's own cost for the same change; before the field measured
-        // only the start of a long text, its fitting made a paste cost seven times that.
+        // only the start of a long text, its fitting made a paste cost seven times that. Under
+        // the sanitizers every allocation of megabytes is poisoned and cleared, and the line
+        // edit's own steps slow down unevenly (a repaint with a selection took 3.2 times a
+        // setText there); a fitting that lays the whole text out again still goes far beyond.
+#ifdef DORVANE_SANITIZED
+        constexpr double lineEditShare = 6;
+#else
         constexpr double lineEditShare = 3;
+#endif
         const auto processorSeconds = [] {
             timespec now{};
             ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -589,7 +599,7 @@ private slots:
                   spent, lineEditSeconds);
             const QString figure =
                 QStringLiteral("%1 (%2 s)").arg(QLatin1String(step.name)).arg(spent);
-            if (spent >= boundSeconds)
+            if (step.laysOutAnew ? spent >= kAnswerSeconds : spent >= boundSeconds)
                 (step.laysOutAnew ? slowInTheLineEdit : slow) << figure;
             if (step.laysOutAnew && spent > lineEditShare * lineEditSeconds)
                 overTheLineEdit << figure;
@@ -602,12 +612,10 @@ private slots:
         QCOMPARE(m_reported, QStringList(2, QStringLiteral("Floating point overflow")));
         QVERIFY2(slow.isEmpty(), qPrintable(slow.join(QStringLiteral(", "))));
         QVERIFY2(overTheLineEdit.isEmpty(), qPrintable(overTheLineEdit.join(QStringLiteral(", "))));
-#ifndef DORVANE_SANITIZED
         QEXPECT_FAIL("",
                      "the line edit lays out its whole text after every change of it or of "
                      "its selection, in time that grows with its length",
                      Continue);
-#endif
         QVERIFY2(slowInTheLineEdit.isEmpty(),
                  qPrintable(slowInTheLineEdit.join(QStringLiteral(", "))));
     }
