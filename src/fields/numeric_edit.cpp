@@ -454,8 +454,9 @@ bool NumericEdit::acceptsTyped(const QString& typed) const {
 }
 
 void NumericEdit::storeText(const QString& text) {
-    m_storedText =
-        QString::fromStdU16String(filterStoredText(viewOf(text), m_settings, m_creationSeparator));
+    const std::u16string filtered = filterStoredText(viewOf(text), m_settings, m_creationSeparator);
+    // Mostly the text passes whole: sharing it spares a copy, megabytes for a long paste.
+    m_storedText = filtered == viewOf(text) ? text : QString::fromStdU16String(filtered);
     showValue();
     m_committedText = m_storedText;
     m_edited = false;
