@@ -157,6 +157,13 @@ private:
         QCOMPARE(focused(), target);
     }
 
+    // This thread's processor time: what a step costs, little moved by a busy machine.
+    static double processorSeconds() {
+        timespec now{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    }
+
     // The field's edit menu now open, or null (another popup, or none).
     static QMenu* fieldEditMenu() {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -494,11 +501,6 @@ private slots:
 #else
         constexpr double boundSeconds = 1.5;
 #endif
-        const auto processorSeconds = [] {
-            timespec now{};
-            ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-            return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-        };
         openWindow();
         NumericEdit* gross = m_window->gross;
         QGuiApplication::clipboard()->setText(QStringLiteral("1234567890").repeated(1024 * 1024));
@@ -545,11 +547,6 @@ private slots:
 #else
         constexpr double lineEditShare = 3;
 #endif
-        const auto processorSeconds = [] {
-            timespec now{};
-            ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-            return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-        };
         openWindow();
         NumericEdit* rate = m_window->rate;
         rate->setErrorHandler([this](const QString& message) { m_reported << message; });
