@@ -88,6 +88,7 @@ if [[ "${CALLGRIND:-1}" != 0 ]]; then
     mkdir "$counted"
     runs=${CALLGRIND_RUNS:-3}
     totals() { sed -n 's/^totals: *//p' "$@" | awk '{ sum += $1 } END { print sum }'; }
+    median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
     # The median of the numbers given, and their least and greatest, in millions.
     spread() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END {
         printf "%.3f M (%.3f-%.3f)", v[int((NR + 1) / 2)] / 1e6, v[1] / 1e6, v[NR] / 1e6 }'; }
@@ -126,7 +127,6 @@ if [[ "${CALLGRIND:-1}" != 0 ]]; then
             printf '%-9s %-9s start %s, rest %s\n' "$name" "$label" \
                 "$(spread ${starts[$label]})" "$(spread ${rests[$label]})"
         done
-        median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
         # shellcheck disable=SC2086
         echo "ratio dorvane/bare in $name: start $(awk -v d="$(median ${starts[dorvane]})" \
             -v b="$(median ${starts[bare]})" 'BEGIN { printf "%.4f", d / b }')"

@@ -31,6 +31,22 @@ std::ptrdiff_t findLine(const IniSection& section, std::string_view key) {
     return -1;
 }
 
+// Hands `visit` the file's text piece by piece, in order, while it returns true; true when every
+// piece was handed. toText writes the pieces and hasText compares them, so that the file's
+// format is written down here alone.
+template<class Visit> bool visitPieces(const std::vector<IniSection>& sections, Visit visit) {
+    for (const auto& section : sections) {
+        if (!visit("[") || !visit(section.name) || !visit("]") || !visit(kLineEnd))
+            return false;
+        for (const auto line : section.lines)
+            if (!visit(line) || !visit(kLineEnd))
+                return false;
+        if (!visit(kLineEnd))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 IniCopy IniCopy::fromText(std::string_view text) {
@@ -101,44 +117,27 @@ IniCopy IniCopy::fromText(std::shared_ptr<const std::string> source) {
 
 std::string IniCopy::toText() const {
     std::size_t size = 0;
-    for (const auto& section : m_sections) {
-        size += section.name.size() + 2 * kLineEnd.size() + 2;
-        for (const auto& line : section.lines)
-            size += line.size() + kLineEnd.size();
-    }
+    visitPieces(m_sections, [&size](std::string_view piece) {
+        size += piece.size();
+        return true;
+    });
     std::string text;
     text.reserve(size);
-    for (const auto& section : m_sections) {
-        text += '[';
-        text += section.name;
-        text += ']';
-        text += kLineEnd;
-        for (const auto& line : section.lines) {
-            text += line;
-            text += kLineEnd;
-        }
-        text += kLineEnd;
-    }
+    visitPieces(m_sections, [&text](std::string_view piece) {
+        text += piece;
+        return true;
+    });
     return text;
 }
 
 bool IniCopy::hasText(std::string_view text) const {
-    const auto take = [&text](std::string_view part) {
-        if (!text.starts_with(part))
+    const bool whole = visitPieces(m_sections, [&text](std::string_view piece) {
+        if (!text.starts_with(piece))
             return false;
-        text.remove_prefix(part.size());
+        text.remove_prefix(piece.size());
         return true;
-    };
-    for (const auto& section : m_sections) {
-        if (!take("[") || !take(section.name) || !take("]") || !take(kLineEnd))
-            return false;
-        for (const auto line : section.lines)
-            if (!take(line) || !take(kLineEnd))
-                return false;
-        if (!take(kLineEnd))
-            return false;
-    }
-    return text.empty();
+    });
+    return whole && text.empty();
 }
 
 std::string_view IniCopy::keep(std::string text) {
