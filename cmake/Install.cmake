@@ -16,10 +16,6 @@ endif()
 set(DORVANE_APP_ID org.dorvane.Dorvane)
 set(_data ${CMAKE_SOURCE_DIR}/data)
 
-# The window's own icon, from the same pictures as the desktop's.
-set_target_properties(dorvane PROPERTIES AUTORCC ON)
-target_sources(dorvane PRIVATE ${CMAKE_SOURCE_DIR}/src/app/window_icon.qrc)
-
 # Every shared library the program uses is a system one, so it needs no run path. Otherwise the
 # build tree's binary gets an empty run path padded for rewriting at install, which makes the
 # loader look for Qt in the current folder first (slower, and unsafe), and the installed one

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Writes the raw RGBA bytes of data/icons/dorvane-N.png as data/icons/dorvane-N.rgba.
 
-The window takes its icon from these raw pixels: decoding PNGs through Qt's image reader at
-start-up loads every image-format plugin first. Run after changing the PNGs; it reads only the
-8-bit RGBA, non-interlaced PNGs that rsvg-convert writes.
+The window takes its icon from these raw pixels, which the build turns into the ARGB words the
+window system takes (cmake/IconWords.cmake): decoding PNGs through Qt's image reader at start-up
+loads every image-format plugin first. Run after changing the PNGs; it reads only the 8-bit RGBA,
+non-interlaced PNGs that rsvg-convert writes.
 """
 import pathlib
 import struct

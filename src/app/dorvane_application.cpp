@@ -3,6 +3,7 @@
 #include "application_title.h"
 #include "close_signals.h"
 #include "error_box.h"
+#include "window_icon.h"
 
 #include <QFile>
 #include <QSessionManager>
@@ -28,6 +29,13 @@ DorvaneApplication::DorvaneApplication(int& argc, char** argv)
 
 bool DorvaneApplication::notify(QObject* receiver, QEvent* event) {
     try {
+        // The icon goes to the application with the first show event, when the first window
+        // exists and is not mapped yet. Given before that window exists, the pictures would be
+        // converted for it twice: as Qt creates the native window and again for the widget.
+        if (!m_windowIconGiven && event->type() == QEvent::Show) {
+            m_windowIconGiven = true;
+            setWindowIcon(dorvane::windowIcon());
+        }
         return QApplication::notify(receiver, event);
     } catch (...) {
         showErrorBox(currentExceptionMessage());

@@ -4,7 +4,6 @@
 #include "regional_settings.h"
 #include "session_bus.h"
 #include "settings_location.h"
-#include "window_icon.h"
 
 #include <QByteArray>
 
@@ -24,7 +23,6 @@ int main(int argc, char* argv[]) {
     dorvane::DorvaneApplication application(argc, argv);
     watch.reset();
 
-    application.setWindowIcon(dorvane::windowIcon());
     application.setFont(dorvane::TMainForm::designFont());
     const auto settings = dorvane::settingsLocation(dorvane::programFolder(), "Dorvan.ini",
                                                     dorvane::userFoldersFromEnvironment());

@@ -181,6 +181,7 @@ private slots:
     void localeChangeRereadsRegionalSettings();
 
     void applicationSettings();
+    void applicationIconFromTheFirstShow();
     void terminationSignalClosesThroughRun();
     void exitThroughRun();
     void errorBeforeWindowComesUpDoesNotEndRun();
@@ -882,6 +883,24 @@ void MainFormTest::applicationSettings() {
     QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Dorvane"));
     QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Dorvane"));
     QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("1.0.1"));
+}
+
+// The program's icon, for the window and every box, is the four PNGs of data/icons, pixel for
+// pixel, in the format Qt hands to the window system without converting it.
+void MainFormTest::applicationIconFromTheFirstShow() {
+    showForm();
+    const QIcon icon = QGuiApplication::windowIcon();
+    QCOMPARE(m_form->windowIcon().cacheKey(), icon.cacheKey());
+    const QList<QSize> sizes{{16, 16}, {24, 24}, {32, 32}, {48, 48}};
+    QCOMPARE(icon.availableSizes(), sizes);
+    for (const QSize& size : sizes) {
+        const QImage shown = icon.pixmap(size).toImage();
+        QCOMPARE(shown.format(), QImage::Format_ARGB32);
+        const QImage drawn(QStringLiteral(DORVANE_ICONS "/dorvane-%1.png").arg(size.width()));
+        QCOMPARE(drawn.size(), size);
+        QVERIFY2(shown == drawn.convertToFormat(QImage::Format_ARGB32),
+                 qPrintable(QString::number(size.width())));
+    }
 }
 
 // The whole run through the application object: SIGTERM while the window is up is a close

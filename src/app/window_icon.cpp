@@ -1,0 +1,42 @@
+#include "window_icon.h"
+
+#include <QImage>
+#include <QPixmap>
+
+#include <cstdint>
+#include <iterator>
+
+namespace dorvane {
+
+namespace {
+
+// The PNGs of data/icons as unpremultiplied ARGB words (written at build time from their raw
+// RGBA bytes). That is the format of the window system's icon property: Qt hands the words over
+// as they are, where pictures in any other format would be converted at each start, once for
+// the native window and once more for the widget's icon.
+#include "window_icon_pixels.inc"
+
+struct Picture {
+    int size;
+    const std::uint32_t* pixels;
+};
+
+constexpr Picture kPictures[] = {
+    {16, kIconPixels16}, {24, kIconPixels24}, {32, kIconPixels32}, {48, kIconPixels48}};
+static_assert(std::size(kIconPixels16) == 16 * 16 && std::size(kIconPixels24) == 24 * 24 &&
+              std::size(kIconPixels32) == 32 * 32 && std::size(kIconPixels48) == 48 * 48);
+
+} // namespace
+
+QIcon windowIcon() {
+    QIcon icon;
+    for (const Picture& picture : kPictures) {
+        // The image reads the program's own constant data in place: no copy, no decoding.
+        const QImage image(reinterpret_cast<const uchar*>(picture.pixels), picture.size,
+                           picture.size, picture.size * 4, QImage::Format_ARGB32);
+        icon.addPixmap(QPixmap::fromImage(image, Qt::NoFormatConversion));
+    }
+    return icon;
+}
+
+} // namespace dorvane
