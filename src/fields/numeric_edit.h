@@ -4,7 +4,9 @@
 #include "regional_settings.h"
 #include "text_fit.h"
 
+#include <QBasicTimer>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QLineEdit>
 
 #include <functional>
@@ -68,6 +70,11 @@ public:
     // text is stored at once; a read-only field inserts nothing and stores what it shows. This and
     // revertToCommitted() send their errors to the error handler, like the event handlers.
     void pasteFrom(QClipboard::Mode mode = QClipboard::Clipboard);
+    // Copy, cut and delete the selection, also while the field draws a long text itself (the
+    // line edit's own copy and cut refuse a text it does not show).
+    void copySelected(QClipboard::Mode mode = QClipboard::Clipboard) const;
+    void cutSelected();
+    void deleteSelected();
     // Escape: the last stored text comes back, shown and all selected.
     void revertToCommitted();
     // Set Text on behalf of an assistive tool; an editable field only (a read-only one keeps its
@@ -79,6 +86,11 @@ public:
     // description). With the focus the field draws as any line edit, in its own font.
     const TextFit& textFit() const { return m_fit; }
     bool drawsFittedText() const { return !hasFocus() && !m_fit.lineEditFits; }
+    // A text longer than this is not handed to the line edit to show: it lays its whole text out
+    // on every change of the text or the selection, about a quarter second per million
+    // characters. The field then draws the characters around the caret itself.
+    static constexpr qsizetype kLongTextLength = 10000;
+    bool drawsTextWindow() const { return m_textWindow; }
     // Where the character at `offset` of the shown text is drawn, in the field's coordinates;
     // an empty rectangle for a character cut off by "…".
     QRect characterRect(int offset) const;
@@ -91,7 +103,12 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -99,6 +116,27 @@ protected:
 
 private:
     void storeText(const QString& text);
+    // Shows `text` in the line edit, first drawing it itself when it is long.
+    void setShownText(const QString& text);
+    // Whether the field draws its text itself: on for a long text, off for a short one unless
+    // the undo history may still bring a long one back.
+    void useTextWindowFor(qsizetype length);
+    void setTextWindow(bool on);
+    // The keys the line edit cannot handle for a text it does not show: moves by character and
+    // word, deleting at the caret, copy and cut. Returns whether `event` was one of them.
+    bool handleTextWindowKey(QKeyEvent* event);
+    // Moves the caret to `position`, the selection's other end staying where it is.
+    void selectTo(qsizetype position);
+    // Scrolls the drawn text as a line edit scrolls its own: the least that shows the caret.
+    void followCaret();
+    // Before an edit: the point the scrolling is measured from moves left of anything the edit
+    // can change, so the characters left of the edit stay where they are drawn.
+    void pinScrollBeforeEdit();
+    void restartCaretBlink();
+    bool drawsCaret() const;
+    // The character offset nearest to `x` (field coordinates) in the drawn text window.
+    qsizetype textWindowPositionAt(qreal x) const;
+    void paintTextWindow();
     void showValue();
     // The stored text becomes the value exactly as shown, plainly written; then shown, committed.
     void storeShownValue();
@@ -117,6 +155,7 @@ private:
     struct DrawnText {
         QFont font;
         QString characters;
+        qsizetype first = 0; // the offset in the shown text of the first character drawn
         qreal left = 0;
         QRect line;
     };
@@ -137,6 +176,15 @@ private:
     bool m_skipActivationFocusIn = false;
     std::function<void(const QString&)> m_errorHandler;
     TextFit m_fit;
+    bool m_textWindow = false;
+    // Where the drawn text stands while the field draws it itself: the character at offset
+    // m_scrollReference starts m_scrollReferenceX pixels right of the line's left end.
+    qsizetype m_scrollReference = 0;
+    int m_scrollReferenceX = 0;
+    bool m_caretOn = true;
+    QBasicTimer m_caretBlink;
+    QElapsedTimer m_sinceDoubleClick;
+    QPoint m_doubleClickPoint;
 };
 
 } // namespace dorvane
