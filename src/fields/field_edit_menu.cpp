@@ -28,7 +28,8 @@ QMenu* createFieldEditMenu(NumericEdit* field) {
         action->setEnabled(enabled);
         QObject::connect(action, &QAction::triggered, menu, command);
     };
-    add("undo", editCaption("&Undo", "&Undo"), field->canUndoEdit(), [field] { field->undo(); });
+    add("undo", editCaption("&Undo", "&Undo"), field->canUndoEdit(),
+        [field] { field->undoEdit(); });
     menu->addSeparator();
     add("cut", editCaption("Cu&t", "Cu&t"), field->canCut(), [field] { field->cutSelected(); });
     add("copy", editCaption("&Copy", "&Copy"), field->canCopy(),

@@ -130,11 +130,11 @@ public:
     qsizetype end() const { return m_first + m_layout->text().size(); }
     QString characters() const { return m_layout->text(); }
     // Where the caret stands at `position` (an offset into the whole text), from the part's start.
-    int x(qsizetype position) const {
-        return qRound(m_line.cursorToX(static_cast<int>(position - m_first)));
+    qreal x(qsizetype position) const {
+        return m_line.cursorToX(static_cast<int>(position - m_first));
     }
     qsizetype positionAt(qreal x) const { return m_first + m_line.xToCursor(x); }
-    int width() const { return qRound(m_line.naturalTextWidth()); }
+    qreal width() const { return m_line.naturalTextWidth(); }
     QTextLayout& layout() const { return *m_layout; }
 
 private:
@@ -220,7 +220,11 @@ void NumericEdit::setFieldReadOnly(bool readOnly) {
     setAttribute(Qt::WA_InputMethodEnabled, !readOnly);
 }
 
-bool NumericEdit::canUndoEdit() const { return !m_readOnly && isUndoAvailable(); }
+bool NumericEdit::canUndoEdit() const {
+    if (m_textWindow)
+        return !m_readOnly && m_windowEditsDone > 0;
+    return !m_readOnly && isUndoAvailable();
+}
 bool NumericEdit::canCut() const { return !m_readOnly && hasSelectedText(); }
 bool NumericEdit::canCopy() const { return hasSelectedText(); }
 bool NumericEdit::canPaste() const { return !m_readOnly; }
@@ -252,8 +256,13 @@ void NumericEdit::pasteFrom(QClipboard::Mode mode) {
         try {
             storeText(result);
         } catch (...) {
+            // As after the line edit's own paste, the text left of it stays where it was drawn.
+            pinScrollBeforeEdit(start);
+            m_scrollHeld = true;
             setShownText(result);
             setCursorPosition(caret);
+            m_scrollHeld = false;
+            followCaret();
             m_edited = true;
             throw;
         }
@@ -337,7 +346,6 @@ void NumericEdit::keyPressEvent(QKeyEvent* event) {
     }
     if (m_textWindow && handleTextWindowKey(event))
         return;
-    pinScrollBeforeEdit();
     QLineEdit::keyPressEvent(event);
     followCaret();
 }
@@ -356,12 +364,7 @@ bool NumericEdit::handleTextWindowKey(QKeyEvent* event) {
                        : previousCharacterPosition(shown, caret);
     };
     if (event->matches(K::MoveToNextChar) || event->matches(K::MoveToPreviousChar)) {
-        const bool next = event->matches(K::MoveToNextChar);
-        // Over a selection the caret goes to its end on that side, as in a line edit.
-        if (hasSelectedText())
-            setCursorPosition(next ? selectionEnd() : selectionStart());
-        else
-            setCursorPosition(static_cast<int>(step(next, false)));
+        setCursorPosition(static_cast<int>(step(event->matches(K::MoveToNextChar), false)));
     } else if (event->matches(K::SelectNextChar) || event->matches(K::SelectPreviousChar)) {
         selectTo(step(event->matches(K::SelectNextChar), false));
     } else if (event->matches(K::MoveToNextWord) || event->matches(K::MoveToPreviousWord)) {
@@ -372,13 +375,26 @@ bool NumericEdit::handleTextWindowKey(QKeyEvent* event) {
         copySelected();
     } else if (m_readOnly) {
         return false; // a read-only field has refused every change already
+    } else if (event->matches(K::Undo)) {
+        undoEdit();
+    } else if (event->matches(K::Redo)) {
+        redoEdit();
+    } else if (event->matches(K::DeleteStartOfWord)) {
+        selectTo(step(false, true));
+        deleteSelected();
+    } else if (event->key() == Qt::Key_Backspace) {
+        if (!hasSelectedText())
+            selectTo(step(false, false));
+        deleteSelected();
+    } else if (insertsText(event) && event->text().at(0).isPrint()) {
+        insertInTextWindow(event->text());
     } else if (event->matches(K::Cut)) {
         cutSelected();
-    } else if (event->matches(K::Delete) || event->matches(K::DeleteEndOfWord) ||
-               event->matches(K::DeleteStartOfWord)) {
-        if (!event->matches(K::Delete))
-            selectTo(step(event->matches(K::DeleteEndOfWord), true));
-        else if (!hasSelectedText())
+    } else if (event->matches(K::DeleteEndOfWord)) {
+        selectTo(step(true, true));
+        deleteSelected();
+    } else if (event->matches(K::Delete)) {
+        if (!hasSelectedText())
             selectTo(step(true, false));
         deleteSelected();
     } else if (event->matches(K::DeleteEndOfLine) || event->matches(K::DeleteCompleteLine)) {
@@ -417,8 +433,80 @@ void NumericEdit::cutSelected() {
 void NumericEdit::deleteSelected() {
     if (m_readOnly)
         return;
-    pinScrollBeforeEdit();
-    del();
+    if (!m_textWindow) {
+        del();
+        return;
+    }
+    if (hasSelectedText())
+        editTextWindow(selectionStart(), selectedText().size(), QString());
+}
+
+void NumericEdit::undoEdit() {
+    if (!m_textWindow) {
+        undo();
+        return;
+    }
+    if (m_readOnly || m_windowEditsDone == 0)
+        return;
+    const std::vector<WindowEdit>& run = m_windowEdits[--m_windowEditsDone];
+    for (auto edit = run.rbegin(); edit != run.rend(); ++edit)
+        applyWindowEdit(edit->at, edit->inserted.size(), edit->removed, edit->caretBefore,
+                        edit->selectionStartBefore, edit->selectionLengthBefore);
+    m_caretAfterEdit = -1;
+}
+
+void NumericEdit::redoEdit() {
+    if (!m_textWindow) {
+        redo();
+        return;
+    }
+    if (m_readOnly || m_windowEditsDone == m_windowEdits.size())
+        return;
+    for (const WindowEdit& edit : m_windowEdits[m_windowEditsDone++])
+        applyWindowEdit(edit.at, edit.removed.size(), edit.inserted,
+                        static_cast<int>(edit.at + edit.inserted.size()));
+    m_caretAfterEdit = -1;
+}
+
+void NumericEdit::insertInTextWindow(const QString& inserted) {
+    if (hasSelectedText())
+        editTextWindow(selectionStart(), selectedText().size(), inserted);
+    else
+        editTextWindow(cursorPosition(), 0, inserted);
+}
+
+void NumericEdit::editTextWindow(qsizetype at, qsizetype length, const QString& inserted) {
+    WindowEdit edit{at,
+                    text().mid(at, length),
+                    inserted,
+                    cursorPosition(),
+                    hasSelectedText() ? selectionStart() : 0,
+                    hasSelectedText() ? static_cast<int>(selectedText().size()) : 0};
+    // Edits one after the other at the caret make one run, as typing does in a line edit.
+    m_windowEdits.resize(m_windowEditsDone);
+    if (m_windowEdits.empty() || edit.caretBefore != m_caretAfterEdit ||
+        edit.selectionLengthBefore != 0)
+        m_windowEdits.emplace_back();
+    m_windowEdits.back().push_back(std::move(edit));
+    m_windowEditsDone = m_windowEdits.size();
+    const int caret = static_cast<int>(at + inserted.size());
+    applyWindowEdit(at, length, inserted, caret);
+    m_caretAfterEdit = caret;
+}
+
+void NumericEdit::applyWindowEdit(qsizetype at, qsizetype length, const QString& inserted,
+                                  int caret, int selectionStart, int selectionLength) {
+    pinScrollBeforeEdit(at);
+    QString changed = text();
+    changed.replace(at, length, inserted);
+    m_scrollHeld = true;
+    setText(changed);
+    if (selectionLength != 0)
+        setSelection(selectionStart, selectionLength);
+    else
+        setCursorPosition(caret);
+    m_scrollHeld = false;
+    emit textEdited(changed);
     followCaret();
 }
 
@@ -439,7 +527,20 @@ void NumericEdit::inputMethodEvent(QInputMethodEvent* event) {
     }
     if (text().size() + event->commitString().size() > kLongTextLength)
         setTextWindow(true);
-    pinScrollBeforeEdit();
+    if (m_textWindow && !event->commitString().isEmpty() && event->preeditString().isEmpty()) {
+        // A composed text goes in as typed text does.
+        event->accept();
+        if (event->replacementLength() != 0) {
+            const qsizetype at = std::clamp<qsizetype>(cursorPosition() + event->replacementStart(),
+                                                       0, text().size());
+            const qsizetype length =
+                std::min<qsizetype>(event->replacementLength(), text().size() - at);
+            editTextWindow(at, length, event->commitString());
+        } else {
+            insertInTextWindow(event->commitString());
+        }
+        return;
+    }
     QLineEdit::inputMethodEvent(event);
     followCaret();
 }
@@ -448,7 +549,7 @@ QVariant NumericEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
     // The line edit places the caret in a text it does not show at its start.
     if (m_textWindow && query == Qt::ImCursorRectangle) {
         const QRect line = textLineRect(font());
-        return QRect(line.x() + m_scrollReferenceX, line.y(), 1, line.height());
+        return QRect(line.x() + qRound(m_scrollReferenceX), line.y(), 1, line.height());
     }
     return QLineEdit::inputMethodQuery(query);
 }
@@ -567,7 +668,7 @@ void NumericEdit::paintTextWindow() {
     // Drawn as the line edit draws its own text: its layout, selection colours and caret.
     const QRect line = textLineRect(font());
     const LaidOutPart part = partAround(text(), m_scrollReference, line.width(), font());
-    const QPoint origin(line.x() + m_scrollReferenceX - part.x(m_scrollReference), line.y());
+    const QPointF origin(line.x() + m_scrollReferenceX - part.x(m_scrollReference), line.y());
     QList<QTextLayout::FormatRange> selections;
     if (hasSelectedText()) {
         const qsizetype start = std::clamp<qsizetype>(selectionStart(), part.first(), part.end());
@@ -609,11 +710,15 @@ void NumericEdit::restartCaretBlink() {
 qsizetype NumericEdit::textWindowPositionAt(qreal x) const {
     const QRect line = textLineRect(font());
     const LaidOutPart part = partAround(text(), m_scrollReference, line.width(), font());
-    const int origin = line.x() + m_scrollReferenceX - part.x(m_scrollReference);
+    const qreal origin = line.x() + m_scrollReferenceX - part.x(m_scrollReference);
     return part.positionAt(x - origin);
 }
 
 void NumericEdit::setShownText(const QString& text) {
+    // A new text starts a new history, as in a line edit.
+    m_windowEdits.clear();
+    m_windowEditsDone = 0;
+    m_caretAfterEdit = -1;
     useTextWindowFor(text.size());
     setText(text);
 }
@@ -621,7 +726,7 @@ void NumericEdit::setShownText(const QString& text) {
 void NumericEdit::useTextWindowFor(qsizetype length) {
     if (length > kLongTextLength)
         setTextWindow(true);
-    else if (!isUndoAvailable() && !isRedoAvailable())
+    else if (m_windowEdits.empty() && !isUndoAvailable() && !isRedoAvailable())
         setTextWindow(false);
 }
 
@@ -645,14 +750,14 @@ void NumericEdit::setTextWindow(bool on) {
 }
 
 void NumericEdit::followCaret() {
-    if (!m_textWindow)
+    if (!m_textWindow || m_scrollHeld)
         return;
     const QString shown = text();
     const qsizetype length = shown.size();
     const qsizetype caret = cursorPosition();
     const int width = textLineRect(font()).width();
     qsizetype reference = std::clamp<qsizetype>(m_scrollReference, 0, length);
-    int referenceX = m_scrollReferenceX;
+    qreal referenceX = m_scrollReferenceX;
     if (std::abs(caret - reference) > partReach(width)) {
         // Too far to measure: the least scroll that shows the caret puts it at the line's end
         // on the side it went to.
@@ -662,32 +767,35 @@ void NumericEdit::followCaret() {
     const qsizetype reach = partReach(width);
     const LaidOutPart part(shown, std::max<qsizetype>(0, std::min(reference, caret) - reach),
                            std::min(length, std::max(reference, caret) + reach), font());
-    // Where the part's start is drawn, from the line's left end; the rules are the line edit's.
-    int origin = referenceX - part.x(reference);
-    const int caretX = part.x(caret);
+    // Where the part's start is drawn, from the line's left end. The rules are the line edit's,
+    // which scrolls by whole pixels and measures the caret's place rounded to one.
+    qreal origin = referenceX - part.x(reference);
+    const qreal caretX = part.x(caret);
+    const int caretColumn = qRound(origin + caretX);
     const bool whole = part.first() == 0 && part.end() == length;
-    const int widthUsed = part.width() + 1;
+    const int widthUsed = qRound(part.width()) + 1;
     if (whole && widthUsed <= width)
         origin = width - 1 - widthUsed; // the text fits: right-aligned
-    else if (origin + caretX >= width)
-        origin = width - 1 - caretX;
-    else if (origin + caretX < 0)
-        origin = -caretX;
-    else if (part.end() == length && origin + part.x(length) + 1 < width)
-        origin = width - 2 - part.x(length); // no room left free after the text's end
-    else if (part.first() == 0)
-        origin = std::min(origin, 0); // nor before its start
+    else if (caretColumn >= width)
+        origin += width - 1 - caretColumn;
+    else if (caretColumn < 0)
+        origin -= caretColumn;
+    else if (part.end() == length && qRound(origin + part.x(length)) + 1 < width)
+        origin += width - 2 - qRound(origin + part.x(length)); // no room free after its end
+    else if (part.first() == 0 && origin > 0)
+        origin = 0; // nor before its start
     m_scrollReference = caret;
     m_scrollReferenceX = origin + caretX;
     update();
 }
 
-void NumericEdit::pinScrollBeforeEdit() {
+void NumericEdit::pinScrollBeforeEdit(qsizetype editFrom) {
     if (!m_textWindow)
         return;
     const QString shown = text();
     const qsizetype reference = std::clamp<qsizetype>(m_scrollReference, 0, shown.size());
-    const qsizetype editFrom = hasSelectedText() ? selectionStart() : cursorPosition();
+    if (editFrom < 0)
+        editFrom = hasSelectedText() ? selectionStart() : cursorPosition();
     const qsizetype reach = partReach(textLineRect(font()).width());
     const qsizetype pin = std::max<qsizetype>(0, std::min(editFrom, reference) - reach);
     // A selection reaching far back: the edit starts the scrolling afresh.

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 
 #include <functional>
+#include <vector>
 
 namespace dorvane {
 
@@ -75,6 +76,9 @@ public:
     void copySelected(QClipboard::Mode mode = QClipboard::Clipboard) const;
     void cutSelected();
     void deleteSelected();
+    // Undo the last run of edits (typing without moving the caret elsewhere is one run).
+    void undoEdit();
+    void redoEdit();
     // Escape: the last stored text comes back, shown and all selected.
     void revertToCommitted();
     // Set Text on behalf of an assistive tool; an editable field only (a read-only one keeps its
@@ -127,11 +131,29 @@ private:
     bool handleTextWindowKey(QKeyEvent* event);
     // Moves the caret to `position`, the selection's other end staying where it is.
     void selectTo(qsizetype position);
+    // An edit of a text the field draws itself: the line edit would take it for a password's,
+    // whose undo only clears the line. Replaces `length` characters at `at` with `inserted` as
+    // the user's edit, leaving the caret after it, and records it to be undone.
+    void editTextWindow(qsizetype at, qsizetype length, const QString& inserted);
+    // Replaces the selection, or inserts at the caret.
+    void insertInTextWindow(const QString& inserted);
+    struct WindowEdit {
+        qsizetype at;
+        QString removed;
+        QString inserted;
+        int caretBefore;
+        int selectionStartBefore;
+        int selectionLengthBefore;
+    };
+    // Puts `from` where `to` was in the text as the user's edit; the caret goes to `caret`,
+    // then selects `selectionLength` characters from `selectionStart` when that is not 0.
+    void applyWindowEdit(qsizetype at, qsizetype length, const QString& inserted, int caret,
+                         int selectionStart = 0, int selectionLength = 0);
     // Scrolls the drawn text as a line edit scrolls its own: the least that shows the caret.
     void followCaret();
     // Before an edit: the point the scrolling is measured from moves left of anything the edit
     // can change, so the characters left of the edit stay where they are drawn.
-    void pinScrollBeforeEdit();
+    void pinScrollBeforeEdit(qsizetype editFrom = -1);
     void restartCaretBlink();
     bool drawsCaret() const;
     // The character offset nearest to `x` (field coordinates) in the drawn text window.
@@ -177,10 +199,19 @@ private:
     std::function<void(const QString&)> m_errorHandler;
     TextFit m_fit;
     bool m_textWindow = false;
+    // The edits made while the field draws its text itself, in runs undone as one; the first
+    // m_windowEditsDone runs are done, the rest were undone and can be redone.
+    std::vector<std::vector<WindowEdit>> m_windowEdits;
+    std::size_t m_windowEditsDone = 0;
+    // The caret after the last edit: a run goes on while the caret stays there.
+    int m_caretAfterEdit = -1;
+    // While an edit replaces the text, the caret passes through the text's end on its way back;
+    // the scroll follows only where it comes to rest.
+    bool m_scrollHeld = false;
     // Where the drawn text stands while the field draws it itself: the character at offset
     // m_scrollReference starts m_scrollReferenceX pixels right of the line's left end.
     qsizetype m_scrollReference = 0;
-    int m_scrollReferenceX = 0;
+    qreal m_scrollReferenceX = 0;
     bool m_caretOn = true;
     QBasicTimer m_caretBlink;
     QElapsedTimer m_sinceDoubleClick;
