@@ -234,6 +234,35 @@ private slots:
                   "temporary folder)");
         }
     }
+
+    // What a screen reader asks of the drawn text: where a character is, which one is at a point.
+    void charactersAreFoundWhereTheyAreDrawn() {
+        const QString text = QStringLiteral("1234567890").repeated(2000);
+        NumericEdit field(NumericEdit::DisplayFormat::Float, dorvane::exampleRegionalSettings());
+        field.resize(160, 24);
+        field.setErrorHandler([](const QString&) {});
+        field.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        field.setFocus();
+        field.selectAll();
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(field.drawsTextWindow());
+        for (const int caret : {static_cast<int>(text.size()), 9000, 0}) {
+            field.setCursorPosition(caret);
+            int shown = 0;
+            for (int offset = std::max(0, caret - 40); offset < caret + 40; ++offset) {
+                const QRect rect = field.characterRect(offset);
+                if (rect.isEmpty() || !field.rect().contains(rect.center()))
+                    continue;
+                ++shown;
+                QCOMPARE(field.characterAt(rect.center()), offset);
+            }
+            // The line is 150 pixels wide, a digit about 6.
+            QVERIFY2(shown >= 15, qPrintable(QString::number(shown)));
+            QVERIFY(field.characterRect(caret + 2000).isEmpty() || caret + 2000 >= text.size());
+        }
+    }
 };
 
 QTEST_MAIN(TextWindowTest)
