@@ -18,6 +18,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 #include <initializer_list>
 #include <limits>
@@ -756,15 +757,15 @@ void NumericEdit::followCaret() {
     const qsizetype length = shown.size();
     const qsizetype caret = cursorPosition();
     const int width = textLineRect(font()).width();
+    const qsizetype reach = partReach(width);
     qsizetype reference = std::clamp<qsizetype>(m_scrollReference, 0, length);
     qreal referenceX = m_scrollReferenceX;
-    if (std::abs(caret - reference) > partReach(width)) {
+    if (std::abs(caret - reference) > reach) {
         // Too far to measure: the least scroll that shows the caret puts it at the line's end
         // on the side it went to.
         referenceX = caret > reference ? width - 1 : 0;
         reference = caret;
     }
-    const qsizetype reach = partReach(width);
     const LaidOutPart part(shown, std::max<qsizetype>(0, std::min(reference, caret) - reach),
                            std::min(length, std::max(reference, caret) + reach), font());
     // Where the part's start is drawn, from the line's left end. The rules are the line edit's,

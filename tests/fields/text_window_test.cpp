@@ -235,6 +235,35 @@ private slots:
         }
     }
 
+    // Typed past the length a line edit is given, the text is handed over and stays handed over
+    // while its edits can be undone; a new text of ordinary length goes back to the line edit.
+    void typingPastTheLimitHandsTheTextOver() {
+        const QString text =
+            QStringLiteral("1234567890").repeated(NumericEdit::kLongTextLength / 10);
+        NumericEdit field(NumericEdit::DisplayFormat::Float, dorvane::exampleRegionalSettings());
+        field.setErrorHandler([](const QString&) {});
+        field.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        field.setFocus();
+        field.selectAll();
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(!field.drawsTextWindow());
+        QTest::keyClick(&field, '5');
+        QVERIFY(field.drawsTextWindow());
+        QTest::keyClick(&field, Qt::Key_Backspace);
+        QCOMPARE(field.text(), text);
+        QVERIFY(field.drawsTextWindow());
+        QVERIFY(field.canUndoEdit());
+        QTest::keyClick(&field, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(field.text(), text + QLatin1Char('5'));
+        QCOMPARE(field.storedText(), field.text());
+        QVERIFY(field.isEdited());
+        field.setFieldText(QStringLiteral("12.5"));
+        QVERIFY(!field.drawsTextWindow());
+        QCOMPARE(field.text(), QStringLiteral("12.50"));
+    }
+
     // What a screen reader asks of the drawn text: where a character is, which one is at a point.
     void charactersAreFoundWhereTheyAreDrawn() {
         const QString text = QStringLiteral("1234567890").repeated(2000);
