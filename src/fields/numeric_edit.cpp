@@ -296,6 +296,7 @@ bool NumericEdit::event(QEvent* event) {
 void NumericEdit::focusInEvent(QFocusEvent* event) {
     hideInactiveSelection(*this);
     QLineEdit::focusInEvent(event);
+    restartCaretBlink();
     if (isPopupFocus(event))
         return;
     if (m_reportingError) {
@@ -326,6 +327,7 @@ void NumericEdit::focusOutEvent(QFocusEvent* event) {
         });
     }
     QLineEdit::focusOutEvent(event);
+    restartCaretBlink(); // stops it: no caret without the focus
 }
 
 void NumericEdit::keyPressEvent(QKeyEvent* event) {
