@@ -28,13 +28,16 @@ QMenu* createFieldEditMenu(NumericEdit* field) {
         action->setEnabled(enabled);
         QObject::connect(action, &QAction::triggered, menu, command);
     };
-    add("undo", editCaption("&Undo", "&Undo"), field->canUndoEdit(), [field] { field->undo(); });
+    add("undo", editCaption("&Undo", "&Undo"), field->canUndoEdit(),
+        [field] { field->undoEdit(); });
     menu->addSeparator();
-    add("cut", editCaption("Cu&t", "Cu&t"), field->canCut(), [field] { field->cut(); });
-    add("copy", editCaption("&Copy", "&Copy"), field->canCopy(), [field] { field->copy(); });
+    add("cut", editCaption("Cu&t", "Cu&t"), field->canCut(), [field] { field->cutSelected(); });
+    add("copy", editCaption("&Copy", "&Copy"), field->canCopy(),
+        [field] { field->copySelected(); });
     add("paste", editCaption("&Paste", "&Paste"), field->canPaste(),
         [field] { field->pasteFrom(QClipboard::Clipboard); });
-    add("delete", editCaption("Delete", "&Delete"), field->canDelete(), [field] { field->del(); });
+    add("delete", editCaption("Delete", "&Delete"), field->canDelete(),
+        [field] { field->deleteSelected(); });
     menu->addSeparator();
     add("selectAll", editCaption("Select All", "Select &All"), field->canSelectAll(),
         [field] { field->selectAll(); });

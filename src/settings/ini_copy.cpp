@@ -47,6 +47,37 @@ template<class Visit> bool visitPieces(const std::vector<IniSection>& sections, 
     return true;
 }
 
+// Room for the sections of a text, or the lines of a section, when `have` of them came in the
+// first `read` of the `size` bytes they may take, each taking `smallest` bytes at least. A file
+// of a million lines would otherwise grow its list twenty times over, moving every entry each
+// time and touching twice its memory. Once enough of the text shows how densely it holds them,
+// the rest is taken to hold them alike, with a tenth more room; never more than the rest could
+// hold, never less than half as many again.
+std::size_t expectedCount(std::size_t have, std::size_t read, std::size_t size,
+                          std::size_t smallest) {
+    constexpr std::size_t kSample = 1024;
+    if (have < kSample || read == 0 || read >= size)
+        return std::max<std::size_t>(2 * have, 8);
+    const double density = static_cast<double>(have) / static_cast<double>(read);
+    const auto expected = static_cast<std::size_t>(density * static_cast<double>(size) * 1.1);
+    const std::size_t atMost = have + (size - read) / smallest + 1;
+    const std::size_t atLeast = std::min(have + have / 2 + 1, atMost);
+    return std::clamp(expected, atLeast, atMost);
+}
+
+// Adds `entry` to `list`, which takes the bytes of `text` from `from` on and has come to `read`.
+template<class T>
+void addSized(std::vector<T>& list, T entry, std::size_t from, std::size_t read, std::size_t size,
+              std::size_t smallest) {
+    if (list.size() == list.capacity())
+        list.reserve(expectedCount(list.size(), read - from, size - from, smallest));
+    list.push_back(std::move(entry));
+}
+
+// The fewest bytes a section ("[]" and a line end) and a line (one character and a line end) take.
+constexpr std::size_t kSmallestSection = 3;
+constexpr std::size_t kSmallestLine = 2;
+
 } // namespace
 
 IniCopy IniCopy::fromText(std::string_view text) {
@@ -64,6 +95,7 @@ IniCopy IniCopy::fromText(std::shared_ptr<const std::string> source) {
     // from), so that it never moves under the views of the lines before.
     std::string* normalised = nullptr;
     std::size_t pos = 0;
+    std::size_t sectionStart = 0; // where the lines of the last section began
     while (pos < text.size()) {
         // Not find_first_of: it looks each byte up in the set of two, slow on megabytes.
         const auto end = std::find_if(text.begin() + static_cast<std::ptrdiff_t>(pos), text.end(),
@@ -83,21 +115,26 @@ IniCopy IniCopy::fromText(std::shared_ptr<const std::string> source) {
         if (line.empty() || line.front() == ';')
             continue;
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-            copy.m_sections.push_back({trimBlanks(line.substr(1, line.size() - 2)), {}});
+            addSized(copy.m_sections, IniSection{trimBlanks(line.substr(1, line.size() - 2)), {}},
+                     0, pos, text.size(), kSmallestSection);
+            sectionStart = pos;
             continue;
         }
         if (copy.m_sections.empty())
             continue;
         auto& lines = copy.m_sections.back().lines;
+        const auto addLine = [&](std::string_view added) {
+            addSized(lines, added, sectionStart, pos, text.size(), kSmallestLine);
+        };
         const auto eq = line.find('=');
         if (eq == std::string_view::npos) {
-            lines.push_back(line);
+            addLine(line);
             continue;
         }
         const auto key = trimControlAndBlank(line.substr(0, eq));
         const auto value = trimControlAndBlank(line.substr(eq + 1));
         if (key.size() == eq && value.size() == line.size() - eq - 1) {
-            lines.push_back(line);
+            addLine(line);
             continue;
         }
         if (!normalised) {
@@ -110,7 +147,7 @@ IniCopy IniCopy::fromText(std::shared_ptr<const std::string> source) {
         *normalised += key;
         *normalised += '=';
         *normalised += value;
-        lines.push_back(std::string_view(*normalised).substr(start));
+        addLine(std::string_view(*normalised).substr(start));
     }
     return copy;
 }

@@ -529,37 +529,18 @@ private slots:
     // cost it seconds of its own; the field may add no more than that to them, and their bound
     // is a known failure of the line edit.
     void rateShowingTenMegabytesAnswers() {
-        // What a user takes for an answer; the steps that lay the text out anew are held to it
-        // in every build, as the known failure, and all others in the optimised one.
-        constexpr double kAnswerSeconds = 0.5;
+        // What a user takes for an answer. A line edit shown the whole text laid it out again
+        // after every change of it or of its selection: two seconds and more for each step.
 #ifdef DORVANE_SANITIZED
         constexpr double boundSeconds = 5;
 #else
-        constexpr double boundSeconds = kAnswerSeconds;
-#endif
-        // Times a plain line edit's own cost for the same change; before the field measured
-        // only the start of a long text, its fitting made a paste cost seven times that. Under
-        // the sanitizers every allocation of megabytes is poisoned and cleared, and the line
-        // edit's own steps slow down unevenly (a repaint with a selection took 3.2 times a
-        // setText there); a fitting that lays the whole text out again still goes far beyond.
-#ifdef DORVANE_SANITIZED
-        constexpr double lineEditShare = 6;
-#else
-        constexpr double lineEditShare = 3;
+        constexpr double boundSeconds = 0.5;
 #endif
         openWindow();
         NumericEdit* rate = m_window->rate;
         rate->setErrorHandler([this](const QString& message) { m_reported << message; });
         const QString digits = QStringLiteral("1234567890").repeated(1024 * 1024);
         const QString typed = QStringLiteral("7") + digits;
-        double lineEditSeconds = 0;
-        {
-            QLineEdit plain;
-            plain.setMaxLength(std::numeric_limits<int>::max());
-            const double start = processorSeconds();
-            plain.setText(typed);
-            lineEditSeconds = processorSeconds() - start;
-        }
         QGuiApplication::clipboard()->setText(digits);
         tabInto(rate);
 
@@ -568,38 +549,28 @@ private slots:
             std::function<void()> act;
             QString shown;
             qsizetype caret;
-            bool laysOutAnew;
         };
         const Step steps[] = {
             {"paste over the whole text",
              [] { QTest::keyClick(focused(), Qt::Key_V, Qt::ControlModifier); }, digits,
-             digits.size(), true},
-            {"Home", [] { QTest::keyClick(focused(), Qt::Key_Home); }, digits, 0, false},
-            {"typing a digit", [] { QTest::keyClick(focused(), '7'); }, typed, 1, true},
-            {"End", [] { QTest::keyClick(focused(), Qt::Key_End); }, typed, typed.size(), false},
+             digits.size()},
+            {"Home", [] { QTest::keyClick(focused(), Qt::Key_Home); }, digits, 0},
+            {"typing a digit", [] { QTest::keyClick(focused(), '7'); }, typed, 1},
+            {"End", [] { QTest::keyClick(focused(), Qt::Key_End); }, typed, typed.size()},
             {"Shift+Left", [] { QTest::keyClick(focused(), Qt::Key_Left, Qt::ShiftModifier); },
-             typed, typed.size() - 1, true},
-            {"repaint with a selection", [rate] { rate->repaint(); }, typed, typed.size() - 1,
-             true},
-            {"leaving", pressTab, typed, typed.size() - 1, false},
-            {"repaint without the focus", [rate] { rate->repaint(); }, typed, typed.size() - 1,
-             false},
+             typed, typed.size() - 1},
+            {"repaint with a selection", [rate] { rate->repaint(); }, typed, typed.size() - 1},
+            {"leaving", pressTab, typed, typed.size() - 1},
+            {"repaint without the focus", [rate] { rate->repaint(); }, typed, typed.size() - 1},
         };
         QStringList slow;
-        QStringList slowInTheLineEdit;
-        QStringList overTheLineEdit;
         for (const Step& step : steps) {
             const double start = processorSeconds();
             step.act();
             const double spent = processorSeconds() - start;
-            qInfo("%s: %.3f s of processor time (a plain line edit's setText: %.3f s)", step.name,
-                  spent, lineEditSeconds);
-            const QString figure =
-                QStringLiteral("%1 (%2 s)").arg(QLatin1String(step.name)).arg(spent);
-            if (step.laysOutAnew ? spent >= kAnswerSeconds : spent >= boundSeconds)
-                (step.laysOutAnew ? slowInTheLineEdit : slow) << figure;
-            if (step.laysOutAnew && spent > lineEditShare * lineEditSeconds)
-                overTheLineEdit << figure;
+            qInfo("%s: %.3f s of processor time", step.name, spent);
+            if (spent >= boundSeconds)
+                slow << QStringLiteral("%1 (%2 s)").arg(QLatin1String(step.name)).arg(spent);
             QVERIFY2(rate->text() == step.shown, step.name);
             QVERIFY2(rate->cursorPosition() == step.caret, step.name);
             QVERIFY2(rate->storedText() == step.shown, step.name);
@@ -608,13 +579,6 @@ private slots:
         QVERIFY(rate->isEdited());
         QCOMPARE(m_reported, QStringList(2, QStringLiteral("Floating point overflow")));
         QVERIFY2(slow.isEmpty(), qPrintable(slow.join(QStringLiteral(", "))));
-        QVERIFY2(overTheLineEdit.isEmpty(), qPrintable(overTheLineEdit.join(QStringLiteral(", "))));
-        QEXPECT_FAIL("",
-                     "the line edit lays out its whole text after every change of it or of "
-                     "its selection, in time that grows with its length",
-                     Continue);
-        QVERIFY2(slowInTheLineEdit.isEmpty(),
-                 qPrintable(slowInTheLineEdit.join(QStringLiteral(", "))));
     }
 
     // Pasted into the middle of a selection-less field, the text goes in at the caret, which

@@ -89,6 +89,21 @@ TEST_P(ReadingManyLines, AllocatesForFewOfThem) {
 INSTANTIATE_TEST_SUITE_P(IniCopy, ReadingManyLines, ::testing::ValuesIn(manyLines),
                          rowName<ManyLines>);
 
+// The list of a file's sections is sized from the density of its start: doubled from nothing it
+// moved every section of a large file about twenty times and took twice the memory.
+TEST(IniCopy, ReadingManySectionsSizesTheirListOnce) {
+    std::string text;
+    for (int n = 0; n < kManyLines; ++n)
+        text += numbered("[s", n, "]\r\n");
+    const auto bytes = std::make_shared<const std::string>(std::move(text));
+    const long before = allocations;
+    const IniCopy copy = IniCopy::fromText(bytes);
+    const long made = allocations - before;
+    EXPECT_LT(made, 14); // doubling took 20; sized from the start, 10
+    ASSERT_EQ(copy.sections().size(), static_cast<std::size_t>(kManyLines));
+    EXPECT_EQ(copy.sections().back().name, "s1199999");
+}
+
 // Texts whose lines view the read bytes, normalised lines and put lines alike.
 struct CopyCase {
     const char* name;
