@@ -26,6 +26,7 @@ int main(int argc, char* argv[]) {
     application.setFont(dorvane::TMainForm::designFont());
     const auto settings = dorvane::settingsLocation(dorvane::programFolder(), "Dorvan.ini",
                                                     dorvane::userFoldersFromEnvironment());
-    dorvane::TMainForm MainForm(dorvane::regionalSettingsFromLocale(""), settings);
+    // QApplication has set the process's locale from the environment by now.
+    dorvane::TMainForm MainForm(dorvane::regionalSettingsFromProcessLocale(), settings);
     return application.run(MainForm, dorvane::ShowRequest::Normal);
 }

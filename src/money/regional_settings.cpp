@@ -153,16 +153,10 @@ int layoutCode(const LayoutTable& table, nl_item csPrecedes, nl_item sepBySpace,
     return table[*cs][*sep][*posn];
 }
 
-} // namespace
-
-RegionalSettings exampleRegionalSettings() { return {u"$", 0, 1, u',', u'.'}; }
-
-RegionalSettings regionalSettingsFromLocale(const char* localeName) {
+// The settings under `locale` (a locale object or LC_GLOBAL_LOCALE).
+RegionalSettings readRegionalSettings(locale_t locale) {
     RegionalSettings settings;
-    const LocaleHandle handle(localeName != nullptr ? localeName : "");
-    if (handle.locale == static_cast<locale_t>(nullptr))
-        return settings;
-    const ThreadLocaleScope scope(handle.locale);
+    const ThreadLocaleScope scope(locale);
     // The categories may come from locales of different character sets (LC_MONETARY=de_DE.UTF-8
     // with LANG=C), so each text is decoded in its own category's set.
     const auto isUtf8 = [](nl_item codeset) {
@@ -181,6 +175,26 @@ RegionalSettings regionalSettingsFromLocale(const char* localeName) {
     settings.thousandsSeparator = separatorOf(numeric(THOUSEP), u'\0', u',');
     settings.decimalSeparator = separatorOf(numeric(RADIXCHAR), u'.', u'.');
     return settings;
+}
+
+} // namespace
+
+RegionalSettings exampleRegionalSettings() { return {u"$", 0, 1, u',', u'.'}; }
+
+RegionalSettings regionalSettingsFromLocale(const char* localeName) {
+    const LocaleHandle handle(localeName != nullptr ? localeName : "");
+    if (handle.locale == static_cast<locale_t>(nullptr))
+        return RegionalSettings{};
+    return readRegionalSettings(handle.locale);
+}
+
+RegionalSettings regionalSettingsFromProcessLocale() {
+    // A process still in "C" may have asked for the environment's locale and failed, which
+    // gives the defaults: only the environment can tell, so it is read.
+    const char* name = setlocale(LC_ALL, nullptr);
+    if (name == nullptr || std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0)
+        return regionalSettingsFromLocale("");
+    return readRegionalSettings(LC_GLOBAL_LOCALE);
 }
 
 } // namespace dorvane

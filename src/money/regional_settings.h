@@ -23,4 +23,9 @@ RegionalSettings exampleRegionalSettings();
 // locale that cannot be loaded gives the defaults of a RegionalSettings{}.
 RegionalSettings regionalSettingsFromLocale(const char* localeName = "");
 
+// The same as regionalSettingsFromLocale("") once the process has set its locale from the
+// environment (setlocale(LC_ALL, ""), as QApplication does at start), without resolving the
+// environment's locale names a second time.
+RegionalSettings regionalSettingsFromProcessLocale();
+
 } // namespace dorvane

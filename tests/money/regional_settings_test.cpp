@@ -9,6 +9,7 @@
 #include <monetary.h>
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace dorvane {
 namespace {
@@ -141,6 +142,52 @@ TEST(LocaleReading, EmptyNameReadsTheEnvironment) {
     EXPECT_EQ(settings.negativeCurrencyFormat, 8);
     EXPECT_EQ(settings.decimalSeparator, u',');
     EXPECT_EQ(settings.thousandsSeparator, u'.');
+}
+
+// Once the process has set its locale from the environment, reading that locale gives what
+// reading the environment gives; a process left in "C" (its setlocale failed, or never ran)
+// still gets the environment's settings or, when those cannot be loaded, the defaults.
+TEST(LocaleReading, ProcessLocaleEqualsTheEnvironment) {
+    struct Case {
+        const char* what;
+        const char* lcAll;          // nullptr: unset
+        const char* monetary;       // LC_MONETARY and LC_NUMERIC; nullptr: unset
+        bool setFromEnvironment;    // whether setlocale(LC_ALL, "") runs first
+        std::u16string_view symbol; // the currency symbol the environment gives
+    };
+    const Case cases[] = {
+        {"German, set", "de_DE.UTF-8", nullptr, true, u"\u20ac"},
+        {"Swiss, set", "de_CH.UTF-8", nullptr, true, u"CHF"},
+        {"C, set", "C", nullptr, true, u""},
+        {"mixed categories, set", nullptr, "en_GB.UTF-8", true, u"\u00a3"},
+        {"German, never set", "de_DE.UTF-8", nullptr, false, u"\u20ac"},
+        {"unknown locale, set and failed", "xx_NOWHERE.UTF-8", nullptr, true, u""},
+    };
+    const locale_t probe = newlocale(LC_ALL_MASK, "de_CH.UTF-8", static_cast<locale_t>(nullptr));
+    if (probe == static_cast<locale_t>(nullptr))
+        GTEST_SKIP() << "de_CH.UTF-8 is not generated on this machine (scripts/deps does it)";
+    freelocale(probe);
+    const auto setOrUnset = [](const char* name, const char* value) {
+        return value != nullptr ? setenv(name, value, 1) : unsetenv(name);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(setlocale(LC_ALL, "C"), nullptr);
+        ASSERT_EQ(setenv("LANG", "C", 1), 0);
+        ASSERT_EQ(setOrUnset("LC_ALL", c.lcAll), 0);
+        ASSERT_EQ(setOrUnset("LC_MONETARY", c.monetary), 0);
+        ASSERT_EQ(setOrUnset("LC_NUMERIC", c.monetary), 0);
+        if (c.setFromEnvironment)
+            setlocale(LC_ALL, "");
+        const RegionalSettings fromEnvironment = regionalSettingsFromLocale("");
+        EXPECT_EQ(fromEnvironment.currencySymbol, c.symbol);
+        EXPECT_EQ(regionalSettingsFromProcessLocale(), fromEnvironment);
+    }
+    EXPECT_EQ(regionalSettingsFromLocale("xx_NOWHERE.UTF-8"), RegionalSettings{});
+    setlocale(LC_ALL, "C");
+    unsetenv("LC_ALL");
+    unsetenv("LC_MONETARY");
+    unsetenv("LC_NUMERIC");
 }
 
 } // namespace
