@@ -50,9 +50,9 @@ if command -v weston >/dev/null && command -v Xwayland >/dev/null; then
         --socket=dorvane-bench --idle-time=0 --xwayland --log="$E2E_TMP/weston.log" \
         >/dev/null 2>&1 &
     weston_pid=$!
-    # Out of the job table: lib.sh's clean-up waits for every job before it runs its hooks.
-    disown "$weston_pid"
-    e2e_at_exit kill "$weston_pid"
+    # Ended before lib.sh's clean-up waits for the shell's children: a weston still running
+    # there kept the bench waiting for ever (disowning it does not keep the wait off it).
+    e2e_kill_at_exit "$weston_pid"
     _xwayland_listening() { grep -q 'xserver listening on display' "$E2E_TMP/weston.log" 2>/dev/null; }
     e2e_wait_until 20 "weston's XWayland" _xwayland_listening
     xwayland_display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$E2E_TMP/weston.log" | head -n 1)
