@@ -134,6 +134,8 @@ public:
     qreal x(qsizetype position) const {
         return m_line.cursorToX(static_cast<int>(position - m_first));
     }
+    // Where the part's start is drawn when the caret place at `position` is drawn at `xThere`.
+    qreal startWhen(qsizetype position, qreal xThere) const { return xThere - x(position); }
     qsizetype positionAt(qreal x) const { return m_first + m_line.xToCursor(x); }
     qreal width() const { return m_line.naturalTextWidth(); }
     QTextLayout& layout() const { return *m_layout; }
@@ -366,6 +368,13 @@ bool NumericEdit::handleTextWindowKey(QKeyEvent* event) {
         return forward ? nextCharacterPosition(shown, caret)
                        : previousCharacterPosition(shown, caret);
     };
+    // Deletes the selection, or without one (or by word) what lies between the caret and the
+    // step's end.
+    const auto deleteStep = [&](bool forward, bool byWord) {
+        if (byWord || !hasSelectedText())
+            selectTo(step(forward, byWord));
+        deleteSelected();
+    };
     if (event->matches(K::MoveToNextChar) || event->matches(K::MoveToPreviousChar)) {
         setCursorPosition(static_cast<int>(step(event->matches(K::MoveToNextChar), false)));
     } else if (event->matches(K::SelectNextChar) || event->matches(K::SelectPreviousChar)) {
@@ -383,23 +392,17 @@ bool NumericEdit::handleTextWindowKey(QKeyEvent* event) {
     } else if (event->matches(K::Redo)) {
         redoEdit();
     } else if (event->matches(K::DeleteStartOfWord)) {
-        selectTo(step(false, true));
-        deleteSelected();
+        deleteStep(false, true);
     } else if (event->key() == Qt::Key_Backspace) {
-        if (!hasSelectedText())
-            selectTo(step(false, false));
-        deleteSelected();
+        deleteStep(false, false);
     } else if (insertsText(event) && event->text().at(0).isPrint()) {
         insertInTextWindow(event->text());
     } else if (event->matches(K::Cut)) {
         cutSelected();
     } else if (event->matches(K::DeleteEndOfWord)) {
-        selectTo(step(true, true));
-        deleteSelected();
+        deleteStep(true, true);
     } else if (event->matches(K::Delete)) {
-        if (!hasSelectedText())
-            selectTo(step(true, false));
-        deleteSelected();
+        deleteStep(true, false);
     } else if (event->matches(K::DeleteEndOfLine) || event->matches(K::DeleteCompleteLine)) {
         const qsizetype from = event->matches(K::DeleteEndOfLine) ? caret : 0;
         setSelection(static_cast<int>(from), static_cast<int>(shown.size() - from));
@@ -671,7 +674,8 @@ void NumericEdit::paintTextWindow() {
     // Drawn as the line edit draws its own text: its layout, selection colours and caret.
     const QRect line = textLineRect(font());
     const LaidOutPart part = partAround(text(), m_scrollReference, line.width(), font());
-    const QPointF origin(line.x() + m_scrollReferenceX - part.x(m_scrollReference), line.y());
+    const QPointF origin(line.x() + part.startWhen(m_scrollReference, m_scrollReferenceX),
+                         line.y());
     QList<QTextLayout::FormatRange> selections;
     if (hasSelectedText()) {
         const qsizetype start = std::clamp<qsizetype>(selectionStart(), part.first(), part.end());
@@ -713,7 +717,7 @@ void NumericEdit::restartCaretBlink() {
 qsizetype NumericEdit::textWindowPositionAt(qreal x) const {
     const QRect line = textLineRect(font());
     const LaidOutPart part = partAround(text(), m_scrollReference, line.width(), font());
-    const qreal origin = line.x() + m_scrollReferenceX - part.x(m_scrollReference);
+    const qreal origin = line.x() + part.startWhen(m_scrollReference, m_scrollReferenceX);
     return part.positionAt(x - origin);
 }
 
@@ -772,7 +776,7 @@ void NumericEdit::followCaret() {
                            std::min(length, std::max(reference, caret) + reach), font());
     // Where the part's start is drawn, from the line's left end. The rules are the line edit's,
     // which scrolls by whole pixels and measures the caret's place rounded to one.
-    qreal origin = referenceX - part.x(reference);
+    qreal origin = part.startWhen(reference, referenceX);
     const qreal caretX = part.x(caret);
     const int caretColumn = qRound(origin + caretX);
     const bool whole = part.first() == 0 && part.end() == length;
@@ -870,7 +874,7 @@ NumericEdit::DrawnText NumericEdit::drawnText() const {
             partAround(text(), m_scrollReference, drawn.line.width(), drawn.font);
         drawn.characters = part.characters();
         drawn.first = part.first();
-        drawn.left = drawn.line.x() + m_scrollReferenceX - part.x(m_scrollReference);
+        drawn.left = drawn.line.x() + part.startWhen(m_scrollReference, m_scrollReferenceX);
         return drawn;
     }
     drawn.characters = text();

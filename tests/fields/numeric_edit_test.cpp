@@ -523,11 +523,8 @@ private slots:
     }
 
     // Ten megabytes of digits pasted into the rate field form a number beyond a double: the field
-    // keeps the pasted text shown. Each step keeps the text, the caret and what is stored. Moving
-    // the caret, leaving and a repaint without the focus answer at once. The steps after which
-    // the line edit lays out its whole text anew (any change of the text or of the selection)
-    // cost it seconds of its own; the field may add no more than that to them, and their bound
-    // is a known failure of the line edit.
+    // keeps the pasted text shown. Each step keeps the text, the caret and what is stored, and
+    // answers at once, also those that change the text or the selection.
     void rateShowingTenMegabytesAnswers() {
         // What a user takes for an answer. A line edit shown the whole text laid it out again
         // after every change of it or of its selection: two seconds and more for each step.

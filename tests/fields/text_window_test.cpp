@@ -68,6 +68,14 @@ struct Seen {
     QImage image;
 };
 
+// Gives `field` `text` as a user does: pasted over its whole text, with the focus in it.
+void pasteWhole(NumericEdit* field, const QString& text) {
+    field->setFocus();
+    field->selectAll();
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+}
+
 Seen seenIn(QLineEdit* w) {
     return {w->text(), w->cursorPosition(), w->selectionStart(), w->selectedText(),
             w->grab().toImage()};
@@ -200,11 +208,7 @@ private slots:
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
 
-        // The field gets the text as a user gives it: pasted over its whole text.
-        field->setFocus();
-        field->selectAll();
-        QGuiApplication::clipboard()->setText(text);
-        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        pasteWhole(field, text);
         QCOMPARE(field->text(), text);
         QVERIFY(field->drawsTextWindow());
         QCoreApplication::processEvents();
@@ -244,10 +248,7 @@ private slots:
         field.setErrorHandler([](const QString&) {});
         field.show();
         QVERIFY(QTest::qWaitForWindowExposed(&field));
-        field.setFocus();
-        field.selectAll();
-        QGuiApplication::clipboard()->setText(text);
-        QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
+        pasteWhole(&field, text);
         QVERIFY(!field.drawsTextWindow());
         QTest::keyClick(&field, '5');
         QVERIFY(field.drawsTextWindow());
@@ -272,10 +273,7 @@ private slots:
         field.setErrorHandler([](const QString&) {});
         field.show();
         QVERIFY(QTest::qWaitForWindowExposed(&field));
-        field.setFocus();
-        field.selectAll();
-        QGuiApplication::clipboard()->setText(text);
-        QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
+        pasteWhole(&field, text);
         QVERIFY(field.drawsTextWindow());
         for (const int caret : {static_cast<int>(text.size()), 9000, 0}) {
             field.setCursorPosition(caret);
