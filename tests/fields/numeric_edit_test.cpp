@@ -528,8 +528,10 @@ private slots:
     void rateShowingTenMegabytesAnswers() {
         // What a user takes for an answer. A line edit shown the whole text laid it out again
         // after every change of it or of its selection: two seconds and more for each step.
+        // Under the sanitizers, which poison and check every byte of the megabytes copied, the
+        // paste and the leaving took 4.9 to 5.5 s; the optimised build holds the answer time.
 #ifdef DORVANE_SANITIZED
-        constexpr double boundSeconds = 5;
+        constexpr double boundSeconds = 15;
 #else
         constexpr double boundSeconds = 0.5;
 #endif
