@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -67,6 +68,7 @@ struct Sample {
     double cpuMs;
     long peakKiB;
     double exitMs;
+    long pageFaults;
 };
 
 struct Atoms {
@@ -159,18 +161,32 @@ long peakMemoryKiB(pid_t pid) {
     throw std::runtime_error("no VmHWM for process " + std::to_string(pid));
 }
 
-// Processor time used so far by all threads of `pid`, from the scheduler's own accounting.
-double cpuMilliseconds(pid_t pid) {
-    double nanoseconds = 0;
-    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
-    for (const auto& task : std::filesystem::directory_iterator(tasks)) {
-        std::ifstream schedstat(task.path() / "schedstat");
-        double onCpu = 0;
-        if (schedstat >> onCpu) {
-            nanoseconds += onCpu;
-        }
+// Page faults so far, minor and major: most of the kernel's share of a start is spent on them.
+long pageFaults(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The fields after the command name, which may hold blanks and parentheses itself.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::vector<std::string> field;
+    for (std::string word; field.size() < 10 && fields >> word;) {
+        field.push_back(word);
     }
-    return nanoseconds / 1e6;
+    if (field.size() < 10) {
+        throw std::runtime_error("no page faults for process " + std::to_string(pid));
+    }
+    // State, ppid, pgrp, session, tty, tpgid, flags, minflt, cminflt, majflt.
+    return std::stol(field[7]) + std::stol(field[9]);
+}
+
+// Processor time used so far by the whole process, threads that have already ended included,
+// from the kernel's own clock for it.
+double cpuMilliseconds(pid_t pid) {
+    clockid_t clock{};
+    timespec used{};
+    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &used) != 0) {
+        throw std::runtime_error("no processor time for process " + std::to_string(pid));
+    }
+    return static_cast<double>(used.tv_sec) * 1e3 + static_cast<double>(used.tv_nsec) / 1e6;
 }
 
 void sendProtocolMessage(Display* display, Window window, const Atoms& atoms, Atom protocol) {
@@ -304,6 +320,7 @@ Sample measureOnce(const Session& session, const Atoms& atoms, const Command& co
     const double readyMs = millisecondsSince(start);
     const double cpuMs = cpuMilliseconds(pid);
     const long peakKiB = peakMemoryKiB(pid);
+    const long faults = pageFaults(pid);
 
     const auto closeRequested = Clock::now();
     sendProtocolMessage(display, *window, atoms, atoms.deleteWindow);
@@ -314,7 +331,7 @@ Sample measureOnce(const Session& session, const Atoms& atoms, const Command& co
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         throw std::runtime_error(command.label + ": ended abnormally after the close");
     }
-    return {viewableMs, readyMs, cpuMs, peakKiB, exitMs};
+    return {viewableMs, readyMs, cpuMs, peakKiB, exitMs, faults};
 }
 
 double median(std::vector<double> values) {
@@ -368,33 +385,36 @@ const char* displayName(const Session& session) {
 
 void printSession(const Session& session, const std::vector<std::vector<Sample>>& samples) {
     std::printf("\nsession %s\n", session.name.c_str());
-    std::printf("%-10s %-22s %-22s %-22s %-24s %s\n", "", "window viewable, ms",
+    std::printf("%-10s %-22s %-22s %-22s %-24s %-20s %s\n", "", "window viewable, ms",
                 "first events handled", "processor time, ms", "peak memory VmHWM, KiB",
-                "close to end, ms");
+                "close to end, ms", "page faults");
     const auto text = [](const Summary& s, const char* format) {
         char buffer[64];
         std::snprintf(buffer, sizeof buffer, format, s.median, s.min, s.max);
         return std::string(buffer);
     };
-    std::vector<std::vector<Summary>> figures; // per command: viewable, ready, cpu, memory, exit
+    // per command: viewable, ready, cpu, memory, exit, page faults
+    std::vector<std::vector<Summary>> figures;
     for (size_t k = 0; k < session.commands.size(); ++k) {
-        std::vector<std::vector<double>> columns(5);
+        std::vector<std::vector<double>> columns(6);
         for (const Sample& s : samples[k]) {
             columns[0].push_back(s.viewableMs);
             columns[1].push_back(s.readyMs);
             columns[2].push_back(s.cpuMs);
             columns[3].push_back(static_cast<double>(s.peakKiB));
             columns[4].push_back(s.exitMs);
+            columns[5].push_back(static_cast<double>(s.pageFaults));
         }
         std::vector<Summary> row;
         for (const auto& column : columns) {
             row.push_back(summarise(column));
         }
         const char* timeFormat = "%.1f (%.1f-%.1f)";
-        std::printf("%-10s %-22s %-22s %-22s %-24s %s\n", session.commands[k].label.c_str(),
+        const char* countFormat = "%.0f (%.0f-%.0f)";
+        std::printf("%-10s %-22s %-22s %-22s %-24s %-20s %s\n", session.commands[k].label.c_str(),
                     text(row[0], timeFormat).c_str(), text(row[1], timeFormat).c_str(),
-                    text(row[2], timeFormat).c_str(), text(row[3], "%.0f (%.0f-%.0f)").c_str(),
-                    text(row[4], timeFormat).c_str());
+                    text(row[2], timeFormat).c_str(), text(row[3], countFormat).c_str(),
+                    text(row[4], timeFormat).c_str(), text(row[5], countFormat).c_str());
         figures.push_back(row);
     }
     const size_t reference = session.commands.size() - 1;
@@ -403,9 +423,10 @@ void printSession(const Session& session, const std::vector<std::vector<Sample>>
             return figures[k][column].median / figures[reference][column].median;
         };
         std::printf("ratio %s/%s in %s: viewable %.3f, first events handled %.3f, processor "
-                    "time %.3f, memory %.3f, close to end %.3f\n",
+                    "time %.3f, memory %.3f, close to end %.3f, page faults %.3f\n",
                     session.commands[k].label.c_str(), session.commands[reference].label.c_str(),
-                    session.name.c_str(), ratio(0), ratio(1), ratio(2), ratio(3), ratio(4));
+                    session.name.c_str(), ratio(0), ratio(1), ratio(2), ratio(3), ratio(4),
+                    ratio(5));
     }
 }
 
