@@ -2,9 +2,11 @@
 // line edits, two buttons) and nothing else: no locale reads, no settings file, no font choice.
 #include <QApplication>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QWidget>
 
 namespace {
@@ -62,6 +64,11 @@ int main(int argc, char* argv[]) {
     place(exit, {88, 112, 73, 25});
     QObject::connect(exit, &QPushButton::clicked, &app, &QApplication::quit);
 
+    // In the middle of the screen, where Dorvane puts itself at its first start and so stays:
+    // the two windows then lie alike under the pointer, wherever a session keeps it (XWayland
+    // keeps it in the middle of its screen).
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window.move(screen->geometry().center() - window.rect().center());
     calculate->setFocus();
     window.show();
     return app.exec();

@@ -1,11 +1,11 @@
 // Start-up of a desktop program, measured as a user sees it: from starting the command until its
 // top-level window is viewable, and until the program has handled everything queued with the
-// window's first appearance (it answers a window manager ping). The program's peak resident
-// memory (VmHWM) and the processor time its threads have used (less disturbed by a busy machine
-// than the wall-clock times) are read at that point, then the program is closed through the
-// window manager protocol, as the close box does, and the time from that close request to the
-// process's end is taken too. Several commands run in interleaved rounds, so that a drift of the
-// machine hits all of them alike.
+// window's first appearance (it answers a window manager ping). The processor time its threads
+// have used (less disturbed by a busy machine than the wall-clock times) and its page faults are
+// read at that point, then the program is closed through the window manager protocol, as the
+// close box does, and the time from that close request to the process's end is taken too, with
+// the peak resident memory of the whole run. Several commands run in interleaved rounds, so that a
+// drift of the machine hits all of them alike.
 //
 //   startup [--rounds N] [--warmup N] [--session NAME [VAR=VALUE | -VAR]...]
 //           LABEL=COMMAND... [--session ...]
@@ -32,6 +32,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -150,17 +151,6 @@ std::optional<Window> findViewableWindow(Display* display, Window root, unsigned
     return found;
 }
 
-long peakMemoryKiB(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-        }
-    }
-    throw std::runtime_error("no VmHWM for process " + std::to_string(pid));
-}
-
 // Page faults so far, minor and major: most of the kernel's share of a start is spent on them.
 long pageFaults(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -218,17 +208,20 @@ bool waitForEvents(Display* display, Clock::time_point deadline) {
     return poll(&descriptor, 1, slice) >= 0;
 }
 
-bool hasExited(pid_t pid, int& status) { return waitpid(pid, &status, WNOHANG) == pid; }
+// Reaps `pid` if it has ended; `usage` then holds what the kernel counted over its whole life.
+bool hasExited(pid_t pid, int& status, rusage* usage = nullptr) {
+    return wait4(pid, &status, WNOHANG, usage) == pid;
+}
 
 // Waits until `pid` has ended, woken by the kernel the moment it does (a pidfd), so that the
 // time of the end is exact; false when the time is up.
-bool waitForEnd(pid_t pid, Clock::time_point deadline, int& status) {
+bool waitForEnd(pid_t pid, Clock::time_point deadline, int& status, rusage& usage) {
     const int descriptor = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
     if (descriptor < 0) {
         throw std::runtime_error(std::string("pidfd_open: ") + std::strerror(errno));
     }
     bool ended = false;
-    while (!(ended = hasExited(pid, status))) {
+    while (!(ended = hasExited(pid, status, &usage))) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) {
@@ -319,18 +312,21 @@ Sample measureOnce(const Session& session, const Atoms& atoms, const Command& co
     }
     const double readyMs = millisecondsSince(start);
     const double cpuMs = cpuMilliseconds(pid);
-    const long peakKiB = peakMemoryKiB(pid);
     const long faults = pageFaults(pid);
 
     const auto closeRequested = Clock::now();
     sendProtocolMessage(display, *window, atoms, atoms.deleteWindow);
-    if (!waitForEnd(pid, closeRequested + kTimeout, status)) {
+    rusage usage{};
+    if (!waitForEnd(pid, closeRequested + kTimeout, status, usage)) {
         fail("did not end after its window was closed");
     }
     const double exitMs = millisecondsSince(closeRequested);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         throw std::runtime_error(command.label + ": ended abnormally after the close");
     }
+    // The peak over the whole run, start to end. Read at the ping, it raced with work a program
+    // may still do then (the bare window, under XWayland, was 700 KiB short in some rounds).
+    const long peakKiB = usage.ru_maxrss;
     return {viewableMs, readyMs, cpuMs, peakKiB, exitMs, faults};
 }
 
@@ -386,7 +382,7 @@ const char* displayName(const Session& session) {
 void printSession(const Session& session, const std::vector<std::vector<Sample>>& samples) {
     std::printf("\nsession %s\n", session.name.c_str());
     std::printf("%-10s %-22s %-22s %-22s %-24s %-20s %s\n", "", "window viewable, ms",
-                "first events handled", "processor time, ms", "peak memory VmHWM, KiB",
+                "first events handled", "processor time, ms", "peak memory, KiB",
                 "close to end, ms", "page faults");
     const auto text = [](const Summary& s, const char* format) {
         char buffer[64];

@@ -8,7 +8,7 @@
 #   xwayland  weston (headless) with XWayland and the same bus, when weston and Xwayland are
 #             installed.
 #
-# Each program runs from a folder of its own. Dorvane is closed like a user's close box, so it
+# Each program runs from a folder of its own in each session. Dorvane is closed like a user's close box, so it
 # saves "Dorvan.ini" and every round after the first warm-up one starts with a settings file, as
 # a user's every start but the first does. Afterwards each program is started once more per
 # session under callgrind, which counts the instructions from the exec to the handling of the
@@ -24,10 +24,15 @@ e2e_start_x
 # The pointer waits in a corner, over neither window: one centred under it would load the text
 # cursor, which the other never does.
 xdotool mousemove 0 0
-mkdir "$E2E_TMP/dorvane" "$E2E_TMP/bare"
-cp "$build/src/app/dorvane" "$E2E_TMP/dorvane/"
-cp "$build/bench/bare_window" "$E2E_TMP/bare/"
-programs=(dorvane="$E2E_TMP/dorvane/dorvane" bare="$E2E_TMP/bare/bare_window")
+# Each session's programs get folders of their own: Dorvane keeps the window's place per
+# screen size and also as the last one seen, so one settings file shared between the X server
+# (1024x768) and XWayland (1024x640) would be rewritten whenever the session changed, as a
+# user's is only when the screen changes.
+install_programs() { # session
+    mkdir -p "$E2E_TMP/$1/dorvane" "$E2E_TMP/$1/bare"
+    cp "$build/src/app/dorvane" "$E2E_TMP/$1/dorvane/"
+    cp "$build/bench/bare_window" "$E2E_TMP/$1/bare/"
+}
 
 # The session bus of the bus and xwayland sessions.
 dbus-daemon --session --fork --address="unix:path=$E2E_TMP/session-bus" --print-pid=3 \
@@ -69,12 +74,13 @@ session_args() { # name [prefix]
     # shellcheck disable=SC2206 # the environment words are meant to split
     local env=(${session_env[$name]})
     printf '%s\n' --session "$name" "${env[@]}" \
-        "dorvane=$prefix${prefix:+ }$E2E_TMP/dorvane/dorvane" \
-        "bare=$prefix${prefix:+ }$E2E_TMP/bare/bare_window"
+        "dorvane=$prefix${prefix:+ }$E2E_TMP/$name/dorvane/dorvane" \
+        "bare=$prefix${prefix:+ }$E2E_TMP/$name/bare/bare_window"
 }
 
 all_sessions=()
 for name in "${session_names[@]}"; do
+    install_programs "$name"
     mapfile -t -O "${#all_sessions[@]}" all_sessions < <(session_args "$name")
 done
 (cd "$E2E_TMP" && "$build/bench/startup" --rounds "$rounds" "${all_sessions[@]}")
