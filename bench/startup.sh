@@ -8,11 +8,12 @@
 #   xwayland  weston (headless) with XWayland and the same bus, when weston and Xwayland are
 #             installed.
 #
-# Each program runs from a folder of its own in each session. Dorvane is closed like a user's close box, so it
-# saves "Dorvan.ini" and every round after the first warm-up one starts with a settings file, as
-# a user's every start but the first does. Afterwards each program is started once more per
-# session under callgrind, which counts the instructions from the exec to the handling of the
-# first ping (repeatable on a busy machine, unlike times). Set CALLGRIND=0 to leave that out.
+# Each program runs from a folder of its own in each session. Dorvane is closed like a user's
+# close box, so it saves "Dorvan.ini" and every round after the first warm-up one starts with a
+# settings file, as a user's every start but the first does. Afterwards each program is started
+# once more per session under callgrind, which counts the instructions from the exec to the
+# handling of the first ping (repeatable on a busy machine, unlike times). Set CALLGRIND=0 to
+# leave that out.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(readlink -f "${1:-$root/build}")
