@@ -118,6 +118,10 @@ E2E_XVFB_PID=
 E2E_WM_PID=
 E2E_BUS_PID=
 E2E_TIMEOUT=${E2E_TIMEOUT:-20}
+# The session's own servers (Xvfb, a bus, the window manager) are waited for on events, so a long
+# limit costs nothing when they come up at once; under the full test run's load xfwm4 once took
+# more than 15 s.
+E2E_START_TIMEOUT=${E2E_START_TIMEOUT:-60}
 E2E_WM=${E2E_WM:-openbox}
 case $E2E_WM in
 openbox | xfwm4) ;;
@@ -237,7 +241,7 @@ e2e_start_x() {
         >"$E2E_TMP/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
     local display
-    display=$(_e2e_read_fifo "$fifo" 15) || e2e_fatal "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
+    display=$(_e2e_read_fifo "$fifo" "$E2E_START_TIMEOUT") || e2e_fatal "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
     export DISPLAY=":$display"
 
     # The window manager reads its configuration from here, never from the user's own.
@@ -256,7 +260,7 @@ _e2e_start_openbox() {
     # openbox runs --startup once it manages the screen: that is the signal to go on.
     openbox --sm-disable --config-file "$XDG_CONFIG_HOME/openbox-rc.xml" --startup "sh -c 'echo up >$wm_fifo'" >"$E2E_TMP/openbox.log" 2>&1 &
     E2E_WM_PID=$!
-    _e2e_read_fifo "$wm_fifo" 15 >/dev/null || e2e_fatal "openbox did not start: $(cat "$E2E_TMP/openbox.log")"
+    _e2e_read_fifo "$wm_fifo" "$E2E_START_TIMEOUT" >/dev/null || e2e_fatal "openbox did not start: $(cat "$E2E_TMP/openbox.log")"
 }
 
 # The window manager's check window names it once it manages the screen (EWMH).
@@ -290,11 +294,15 @@ _e2e_start_xfwm4() {
     dbus-daemon --session --nofork --nosyslog --print-address=3 3<>"$bus_fifo" \
         >"$E2E_TMP/dbus.log" 2>&1 &
     E2E_BUS_PID=$!
-    bus=$(_e2e_read_fifo "$bus_fifo" 15) || e2e_fatal "dbus-daemon did not start: $(cat "$E2E_TMP/dbus.log")"
+    bus=$(_e2e_read_fifo "$bus_fifo" "$E2E_START_TIMEOUT") || e2e_fatal "dbus-daemon did not start: $(cat "$E2E_TMP/dbus.log")"
     DBUS_SESSION_BUS_ADDRESS=$bus xfwm4 --compositor=off --sm-client-disable \
         >"$E2E_TMP/xfwm4.log" 2>&1 &
     E2E_WM_PID=$!
-    e2e_wait_until 15 "xfwm4 to manage the screen" _e2e_wm_named xfwm4
+    _e2e_xfwm4_up() {
+        _e2e_wm_named xfwm4 || { kill -0 "$E2E_WM_PID" 2>/dev/null ||
+            e2e_fatal "xfwm4 ended before it managed the screen: $(cat "$E2E_TMP/xfwm4.log")"; false; }
+    }
+    e2e_wait_until "$E2E_START_TIMEOUT" "xfwm4 to manage the screen" _e2e_xfwm4_up
 }
 
 # Visible windows titled exactly "Dorvane" that belong to the program.
