@@ -22,8 +22,8 @@ DORVANE_BIN=$build/src/app/dorvane
 source "$root/tests/e2e/lib.sh"
 
 e2e_start_x
-# The pointer waits in a corner, over neither window: one centred under it would load the text
-# cursor, which the other never does.
+# The pointer waits in a corner, over neither window (both open in the middle of the screen):
+# a window under it loads the text cursor, work outside the start itself.
 xdotool mousemove 0 0
 # Each session's programs get folders of their own: Dorvane keeps the window's place per
 # screen size and also as the last one seen, so one settings file shared between the X server
