@@ -13,7 +13,8 @@
 // A session is the environment its commands start in: VAR=VALUE sets a variable, -VAR removes
 // it; its DISPLAY (default: this program's) must have a window manager. Commands after a
 // --session belong to it; a COMMAND is a program and its arguments, separated by blanks. Within
-// each session the last command is the reference for the ratios.
+// each session the last command is the reference for the ratios; those of the window time and
+// of the close come with a 95 % interval, from the rounds drawn again at random (a bootstrap).
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -27,6 +28,7 @@
 #include <fstream>
 #include <optional>
 #include <poll.h>
+#include <random>
 #include <signal.h>
 #include <sstream>
 #include <stdexcept>
@@ -346,6 +348,33 @@ Summary summarise(const std::vector<double>& values) {
     return {median(values), *low, *high};
 }
 
+// A 95 % interval for the ratio of two commands' medians: the rounds drawn again with
+// replacement, the two samples of a round together (they ran back to back), 2000 times. The seed
+// is fixed, so that the same samples always give the same interval.
+std::pair<double, double> ratioInterval(const std::vector<double>& measured,
+                                        const std::vector<double>& reference) {
+    constexpr int kResamples = 2000;
+    const size_t count = std::min(measured.size(), reference.size());
+    if (count == 0)
+        return {0, 0};
+    std::mt19937 random(20261215);
+    std::uniform_int_distribution<size_t> pick(0, count - 1);
+    std::vector<double> ratios;
+    ratios.reserve(kResamples);
+    std::vector<double> drawnMeasured(count);
+    std::vector<double> drawnReference(count);
+    for (int r = 0; r < kResamples; ++r) {
+        for (size_t i = 0; i < count; ++i) {
+            const size_t round = pick(random);
+            drawnMeasured[i] = measured[round];
+            drawnReference[i] = reference[round];
+        }
+        ratios.push_back(median(drawnMeasured) / median(drawnReference));
+    }
+    std::sort(ratios.begin(), ratios.end());
+    return {ratios[kResamples / 40], ratios[kResamples - 1 - kResamples / 40]};
+}
+
 int usage() {
     std::fprintf(stderr, "usage: startup [--rounds N] [--warmup N] [--session NAME [VAR=VALUE | "
                          "-VAR]...] LABEL=COMMAND... [--session ...]\n");
@@ -388,10 +417,11 @@ void printSession(const Session& session, const std::vector<std::vector<Sample>>
         std::snprintf(buffer, sizeof buffer, format, s.median, s.min, s.max);
         return std::string(buffer);
     };
-    // per command: viewable, ready, cpu, memory, exit, page faults
+    // per command and column: viewable, ready, cpu, memory, exit, page faults
+    std::vector<std::vector<std::vector<double>>> values;
     std::vector<std::vector<Summary>> figures;
     for (size_t k = 0; k < session.commands.size(); ++k) {
-        std::vector<std::vector<double>> columns(6);
+        std::vector<std::vector<double>>& columns = values.emplace_back(6);
         for (const Sample& s : samples[k]) {
             columns[0].push_back(s.viewableMs);
             columns[1].push_back(s.readyMs);
@@ -417,11 +447,14 @@ void printSession(const Session& session, const std::vector<std::vector<Sample>>
         const auto ratio = [&](size_t column) {
             return figures[k][column].median / figures[reference][column].median;
         };
-        std::printf("ratio %s/%s in %s: viewable %.3f, first events handled %.3f, processor "
-                    "time %.3f, memory %.3f, close to end %.3f, page faults %.3f\n",
+        const auto [viewableLow, viewableHigh] = ratioInterval(values[k][0], values[reference][0]);
+        const auto [closeLow, closeHigh] = ratioInterval(values[k][4], values[reference][4]);
+        std::printf("ratio %s/%s in %s: viewable %.3f (%.3f-%.3f), first events handled %.3f, "
+                    "processor time %.3f, memory %.3f, close to end %.3f (%.3f-%.3f), page "
+                    "faults %.3f\n",
                     session.commands[k].label.c_str(), session.commands[reference].label.c_str(),
-                    session.name.c_str(), ratio(0), ratio(1), ratio(2), ratio(3), ratio(4),
-                    ratio(5));
+                    session.name.c_str(), ratio(0), viewableLow, viewableHigh, ratio(1), ratio(2),
+                    ratio(3), ratio(4), closeLow, closeHigh, ratio(5));
     }
 }
 
