@@ -1,9 +1,9 @@
 // Start-up of a desktop program, measured as a user sees it: from starting the command until its
-// top-level window is viewable, and until the program has handled everything queued with the
-// window's first appearance (it answers a window manager ping). The processor time its threads
-// have used (less disturbed by a busy machine than the wall-clock times) and its page faults are
-// read at that point, then the program is closed through the window manager protocol, as the
-// close box does, and the time from that close request to the process's end is taken too, with
+// top-level window is viewable (its first Expose), and until the program has handled everything
+// queued with the window's first appearance (it answers a window manager ping). The processor time
+// its threads have used (less disturbed by a busy machine than the wall-clock times) and its page
+// faults are read at that point, then the program is closed through the window manager protocol, as
+// the close box does, and the time from that close request to the process's end is taken too, with
 // the peak resident memory of the whole run. Several commands run in interleaved rounds, so that a
 // drift of the machine hits all of them alike.
 //
@@ -21,11 +21,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <poll.h>
 #include <random>
@@ -36,6 +40,7 @@
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -44,6 +49,86 @@ namespace {
 using Clock = std::chrono::steady_clock;
 // Generous: under callgrind a start takes seconds.
 constexpr auto kTimeout = std::chrono::seconds(60);
+// How long a window found viewable may take to show its first Expose on the watching connection.
+constexpr auto kExposePatience = std::chrono::milliseconds(500);
+
+// When each top-level window of a display is first exposed, read on a connection of its own by
+// a thread of its own. The X server sends a window its first Expose the moment the window becomes
+// viewable, to every client that selected the event on it, so this is when the window came up.
+// The main connection finds the program's window by queries; their round trips wait behind
+// whatever else the server is doing then, the program's own first paint among it, so the time
+// they end at would count that against a program that paints sooner.
+class ExposeWatch {
+public:
+    explicit ExposeWatch(const char* displayName)
+        : m_display(XOpenDisplay(displayName)) {
+        if (m_display == nullptr)
+            throw std::runtime_error("cannot open the X display a second time");
+        if (pipe(m_wake) != 0) {
+            XCloseDisplay(m_display);
+            throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+        }
+        XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
+        XSync(m_display, False);
+        m_thread = std::thread([this] { run(); });
+    }
+
+    ~ExposeWatch() {
+        const char stop = 0;
+        (void)!write(m_wake[1], &stop, 1);
+        m_thread.join();
+        close(m_wake[0]);
+        close(m_wake[1]);
+        XCloseDisplay(m_display);
+    }
+
+    ExposeWatch(const ExposeWatch&) = delete;
+    ExposeWatch& operator=(const ExposeWatch&) = delete;
+
+    // When `window` was first exposed, waiting up to `patience` for the event to be read.
+    std::optional<Clock::time_point> exposed(Window window, Clock::duration patience) {
+        std::unique_lock lock(m_mutex);
+        if (!m_changed.wait_for(lock, patience, [&] { return m_exposed.count(window) > 0; }))
+            return std::nullopt;
+        return m_exposed[window];
+    }
+
+private:
+    void run() {
+        for (;;) {
+            while (XPending(m_display) > 0) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                const auto now = Clock::now();
+                if (event.type == CreateNotify) {
+                    // Before its program can map it. The server reuses a closed program's
+                    // window numbers, so an earlier window's time goes.
+                    XSelectInput(m_display, event.xcreatewindow.window, ExposureMask);
+                    XFlush(m_display);
+                    const std::lock_guard lock(m_mutex);
+                    m_exposed.erase(event.xcreatewindow.window);
+                } else if (event.type == Expose) {
+                    const std::lock_guard lock(m_mutex);
+                    if (m_exposed.emplace(event.xexpose.window, now).second)
+                        m_changed.notify_all();
+                }
+            }
+            pollfd descriptors[] = {{ConnectionNumber(m_display), POLLIN, 0},
+                                    {m_wake[0], POLLIN, 0}};
+            if (poll(descriptors, 2, -1) < 0 && errno != EINTR)
+                return;
+            if (descriptors[1].revents != 0)
+                return;
+        }
+    }
+
+    Display* m_display;
+    int m_wake[2] = {-1, -1};
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::map<Window, Clock::time_point> m_exposed;
+};
 
 struct Command {
     std::string label;
@@ -62,6 +147,7 @@ struct Session {
     std::vector<Assignment> environment;
     std::vector<Command> commands;
     Display* display = nullptr;
+    std::unique_ptr<ExposeWatch> exposeWatch;
 };
 
 struct Sample {
@@ -71,6 +157,9 @@ struct Sample {
     long peakKiB;
     double exitMs;
     long pageFaults;
+    // No Expose was seen (the window was mapped before the watch selected it): the time is
+    // when the queries found the window.
+    bool timedByQuery;
 };
 
 struct Atoms {
@@ -291,7 +380,10 @@ Sample measureOnce(const Session& session, const Atoms& atoms, const Command& co
             window = findViewableWindow(display, root, static_cast<unsigned long>(pid), atoms);
         }
     }
-    const double viewableMs = millisecondsSince(start);
+    double viewableMs = millisecondsSince(start);
+    const auto exposedAt = session.exposeWatch->exposed(*window, kExposePatience);
+    if (exposedAt)
+        viewableMs = std::chrono::duration<double, std::milli>(*exposedAt - start).count();
 
     // The answer to a ping comes after the program has handled the expose and focus events that
     // came with its window's appearance, so by then it has painted.
@@ -328,7 +420,7 @@ Sample measureOnce(const Session& session, const Atoms& atoms, const Command& co
     // The peak over the whole run, start to end. Read at the ping, it raced with work a program
     // may still do then (the bare window, under XWayland, was 700 KiB short in some rounds).
     const long peakKiB = usage.ru_maxrss;
-    return {viewableMs, readyMs, cpuMs, peakKiB, exitMs, faults};
+    return {viewableMs, readyMs, cpuMs, peakKiB, exitMs, faults, !exposedAt};
 }
 
 double median(std::vector<double> values) {
@@ -442,6 +534,15 @@ void printSession(const Session& session, const std::vector<std::vector<Sample>>
                     text(row[4], timeFormat).c_str(), text(row[5], countFormat).c_str());
         figures.push_back(row);
     }
+    for (size_t k = 0; k < session.commands.size(); ++k) {
+        const auto queried = std::count_if(samples[k].begin(), samples[k].end(),
+                                           [](const Sample& s) { return s.timedByQuery; });
+        if (queried > 0) {
+            std::printf("%s: %ld of %zu windows timed when found, no Expose was seen\n",
+                        session.commands[k].label.c_str(), static_cast<long>(queried),
+                        samples[k].size());
+        }
+    }
     const size_t reference = session.commands.size() - 1;
     for (size_t k = 0; k < reference; ++k) {
         const auto ratio = [&](size_t column) {
@@ -461,6 +562,17 @@ void printSession(const Session& session, const std::vector<std::vector<Sample>>
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Each session's display is read by two threads, on a connection each.
+    XInitThreads();
+    // A window can close between the event that named it and a request about it.
+    XSetErrorHandler([](Display* display, XErrorEvent* error) {
+        if (error->error_code == BadWindow)
+            return 0;
+        char text[256];
+        XGetErrorText(display, error->error_code, text, sizeof text);
+        std::fprintf(stderr, "startup: X error: %s\n", text);
+        std::exit(1);
+    });
     int rounds = 30;
     int warmup = 2;
     std::vector<Session> sessions;
@@ -469,7 +581,7 @@ int main(int argc, char* argv[]) {
         if ((argument == "--rounds" || argument == "--warmup") && i + 1 < argc) {
             (argument == "--rounds" ? rounds : warmup) = std::atoi(argv[++i]);
         } else if (argument == "--session" && i + 1 < argc) {
-            sessions.push_back({argv[++i], {}, {}});
+            sessions.push_back({argv[++i], {}, {}, nullptr, nullptr});
             while (i + 1 < argc) {
                 const std::string next = argv[i + 1];
                 const auto equals = next.find('=');
@@ -485,7 +597,7 @@ int main(int argc, char* argv[]) {
             }
         } else if (const auto equals = argument.find('='); equals != std::string::npos) {
             if (sessions.empty()) {
-                sessions.push_back({"default", {}, {}});
+                sessions.push_back({"default", {}, {}, nullptr, nullptr});
             }
             std::vector<std::string> words = splitAtBlanks(argument.substr(equals + 1));
             if (words.empty()) {
@@ -516,9 +628,16 @@ int main(int argc, char* argv[]) {
         // answer to a ping to the root under StructureNotify.
         XSelectInput(session.display, DefaultRootWindow(session.display),
                      SubstructureNotifyMask | StructureNotifyMask);
+        try {
+            session.exposeWatch = std::make_unique<ExposeWatch>(name);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "startup: %s\n", error.what());
+            return 1;
+        }
     }
     const auto closeDisplays = [&sessions] {
         for (Session& session : sessions) {
+            session.exposeWatch.reset();
             XCloseDisplay(session.display);
         }
     };
