@@ -1,25 +1,57 @@
 #include "font_config_preload.h"
 
+#include <cstddef>
 #include <fontconfig/fontconfig.h>
-#include <malloc.h>
-#include <system_error>
 
 namespace dorvane {
 
-FontConfigPreload::FontConfigPreload() {
-    mallopt(M_ARENA_MAX, 1);
-    try {
-        m_loader = std::thread([] { FcInit(); });
-    } catch (const std::system_error&) {
-        // Out of threads: the font database loads the configuration itself.
+namespace {
+
+void* runLoad(void* load) {
+    (*static_cast<void (**)()>(load))();
+    return nullptr;
+}
+
+} // namespace
+
+FontConfigPreload::FontConfigPreload(void (*load)())
+    : m_load(load) {
+    // Its own malloc arena, too: sharing the main one, the two threads waited on its lock, and
+    // the window came up later (about 0.5 ms of 20 under XWayland) for 0.4 % of memory saved.
+    cpu_set_t allowed;
+    pthread_attr_t attributes;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 &&
+        pthread_attr_init(&attributes) == 0) {
+        if (const auto others = threadProcessors(allowed, sched_getcpu());
+            others && pthread_attr_setaffinity_np(&attributes, sizeof *others, &*others) == 0)
+            m_running = pthread_create(&m_loader, &attributes, runLoad, &m_load) == 0;
+        pthread_attr_destroy(&attributes);
     }
+    // Anywhere rather than not at all (one processor, or a mask the system refused).
+    if (!m_running)
+        m_running = pthread_create(&m_loader, nullptr, runLoad, &m_load) == 0;
 }
 
 FontConfigPreload::~FontConfigPreload() { wait(); }
 
 void FontConfigPreload::wait() {
-    if (m_loader.joinable())
-        m_loader.join();
+    if (m_running) {
+        pthread_join(m_loader, nullptr);
+        m_running = false;
+    }
+}
+
+void FontConfigPreload::loadFontConfig() { FcInit(); }
+
+std::optional<cpu_set_t> threadProcessors(const cpu_set_t& allowed, int current) {
+    if (current < 0 || current >= CPU_SETSIZE)
+        return std::nullopt;
+    const auto processor = static_cast<std::size_t>(current);
+    if (!CPU_ISSET(processor, &allowed) || CPU_COUNT(&allowed) < 2)
+        return std::nullopt;
+    cpu_set_t others = allowed;
+    CPU_CLR(processor, &others);
+    return others;
 }
 
 } // namespace dorvane

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <thread>
+#include <optional>
+#include <pthread.h>
+#include <sched.h>
 
 namespace dorvane {
 
@@ -12,22 +14,32 @@ namespace dorvane {
 // other: the overlap costs time, never correctness.
 class FontConfigPreload {
 public:
-    // Starts the loading. Also keeps the program to one malloc arena: the thread would otherwise
-    // get an arena of its own, whose unused rest would stay with the program for its whole life,
-    // and the program's other threads (Qt's event reader, the bus connection) allocate little.
-    // When no thread can be started, fontconfig loads on first use, as without this class.
-    FontConfigPreload();
+    // Starts LOAD (fontconfig's own loading unless a test gives another) on a thread kept off
+    // the processor the caller runs on (threadProcessors). When no thread can be started, LOAD
+    // does not run here, and fontconfig loads on first use, as without this class.
+    explicit FontConfigPreload(void (*load)() = loadFontConfig);
     // Waits for the loading, as wait() does.
     ~FontConfigPreload();
     FontConfigPreload(const FontConfigPreload&) = delete;
     FontConfigPreload& operator=(const FontConfigPreload&) = delete;
 
-    // Returns once the configuration is loaded. Call it before the first use of the font
-    // database, which would otherwise load the configuration a second time beside the thread.
+    // Returns once the loading has ended. Call it before the first use of the font database,
+    // which would otherwise load the configuration a second time beside the thread.
     void wait();
 
+    static void loadFontConfig();
+
 private:
-    std::thread m_loader;
+    void (*m_load)();
+    pthread_t m_loader{};
+    bool m_running = false;
 };
+
+// The processors a helper thread started now may run on: those the process may use, less
+// CURRENT, the one the starting thread is on. The scheduler tends to queue a new thread on its
+// starter's processor, where it waits (0.4 to 4 ms were seen) or takes turns with the starter,
+// instead of running beside it. Nothing (no restriction) when CURRENT is unknown (negative) or
+// is the only processor allowed.
+std::optional<cpu_set_t> threadProcessors(const cpu_set_t& allowed, int current);
 
 } // namespace dorvane
