@@ -17,7 +17,7 @@ void* runLoad(void* load) {
 FontConfigPreload::FontConfigPreload(void (*load)())
     : m_load(load) {
     // Its own malloc arena, too: sharing the main one, the two threads waited on its lock, and
-    // the window came up later (about 0.5 ms of 20 under XWayland) for 0.4 % of memory saved.
+    // the window came up later (about 0.5 ms of 20 under XWayland) for 0.3 % of memory saved.
     cpu_set_t allowed;
     pthread_attr_t attributes;
     if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 &&
