@@ -42,6 +42,10 @@ view_shown() { [[ -n "$(dorvane_view)" ]]; }
 start_in() { # x11|wayland dir
     local mode=$1 dir=$2 variables=(WAYLAND_DISPLAY="$socket")
     [[ $mode == x11 ]] && variables+=(DISPLAY="$x_display")
+    # Natively, Qt's Wayland plugin initialises EGL, and Mesa's driver has no frame pointers:
+    # the sanitizer's fast unwinding stops inside it, before the frame tests/lsan.supp names.
+    [[ $mode == wayland && -n "${ASAN_OPTIONS:-}" ]] &&
+        variables+=(ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0")
     mkdir -p "$dir"
     [[ -x "$dir/dorvane" ]] || cp "$E2E_BIN" "$dir/dorvane"
     : >"$dir/stderr"
