@@ -16,8 +16,9 @@ void* runLoad(void* load) {
 
 FontConfigPreload::FontConfigPreload(void (*load)())
     : m_load(load) {
-    // Its own malloc arena, too: sharing the main one, the two threads waited on its lock, and
-    // the window came up later (about 0.5 ms of 20 under XWayland) for 0.3 % of memory saved.
+    // The thread gets a malloc arena of its own (no M_ARENA_MAX of 1): sharing the main one, the
+    // two threads waited on its lock, and the window came up about 0.5 ms later (of 20, under
+    // XWayland) for 0.3 % of memory saved.
     cpu_set_t allowed;
     pthread_attr_t attributes;
     if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 &&

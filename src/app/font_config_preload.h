@@ -38,8 +38,8 @@ private:
 // The processors a helper thread started now may run on: those the process may use, less
 // CURRENT, the one the starting thread is on. The scheduler tends to queue a new thread on its
 // starter's processor, where it waits (0.4 to 4 ms were seen) or takes turns with the starter,
-// instead of running beside it. Nothing (no restriction) when CURRENT is unknown (negative) or
-// is the only processor allowed.
+// instead of running beside it. Nothing (no restriction) when CURRENT is unknown (negative), not
+// among those allowed, or the only one allowed.
 std::optional<cpu_set_t> threadProcessors(const cpu_set_t& allowed, int current);
 
 } // namespace dorvane
