@@ -4,14 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
 namespace dorvane {
 namespace {
 
-cpu_set_t processors(std::initializer_list<int> numbers) {
+cpu_set_t processors(const std::vector<int>& numbers) {
     cpu_set_t set;
     CPU_ZERO(&set);
     for (const int n : numbers)
@@ -89,10 +88,7 @@ protected:
         std::vector<int> chosen = numbersOf(m_original);
         if (chosen.size() > static_cast<std::size_t>(count))
             chosen.resize(static_cast<std::size_t>(count));
-        cpu_set_t set;
-        CPU_ZERO(&set);
-        for (const int n : chosen)
-            CPU_SET(static_cast<std::size_t>(n), &set);
+        const cpu_set_t set = processors(chosen);
         EXPECT_EQ(sched_setaffinity(0, sizeof set, &set), 0);
         return chosen;
     }

@@ -32,8 +32,8 @@ traced_start() { # label env-arguments...
     shift
     TRACE=$E2E_TMP/$label.trace
     (cd "$E2E_TMP" && exec env "$@" LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 \
-        strace -f -qq -e trace=execve,connect,openat,sched_setaffinity -o "$TRACE" "$app_dir/dorvane") \
-        >>"$E2E_TMP/output.log" 2>&1 &
+        strace -f -qq -e trace=execve,connect,openat,sched_setaffinity -o "$TRACE" \
+        "$app_dir/dorvane") >>"$E2E_TMP/output.log" 2>&1 &
     local tracer=$!
     _window_up() { E2E_WIN=$(xdotool search --onlyvisible --name '^Dorvane$' 2>/dev/null | head -n 1) && [[ -n "$E2E_WIN" ]]; }
     e2e_wait_until "$E2E_TIMEOUT" "the $label window" _window_up
