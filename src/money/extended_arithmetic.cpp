@@ -1,8 +1,11 @@
 // Exact integer model of the x87 extended steps. Every operation forms its result exactly (or as a
 // quotient with a sticky bit), rounds it to a 64-bit significand with ties to even, and only then
 // rounds a second time into a double or into whole ten-thousandths, as the FPU does. No long
-// double is involved, so the figures are the same on every processor.
+// double and no compiler's own 128-bit type is involved, so the figures are the same on every
+// processor.
 #include "extended_arithmetic.h"
+
+#include "wide_integer.h"
 
 #include <bit>
 #include <cmath>
@@ -14,7 +17,7 @@ namespace dorvane::extended {
 namespace {
 
 using u64 = std::uint64_t;
-using u128 = unsigned __int128;
+using u128 = UInt128;
 
 constexpr int kExtendedBits = 64;
 constexpr int kDoubleBits = 53;
@@ -33,12 +36,7 @@ struct Binary {
     int exponent = 0;
 };
 
-int bitLength(u128 x) {
-    const auto high = static_cast<u64>(x >> 64);
-    if (high != 0)
-        return 128 - std::countl_zero(high);
-    return 64 - std::countl_zero(static_cast<u64>(x));
-}
+int bitLength(u128 x) { return bitWidth(x); }
 
 // x / 2^shift rounded to an integer, ties to even. `sticky` says that the true value lies
 // strictly above x (a division left a remainder below x's last bit), which turns what looks like
@@ -51,8 +49,9 @@ u128 shiftRightRounded(u128 x, int shift, bool sticky) {
     const u128 quotient = shift == 128 ? 0 : x >> shift;
     const u128 remainder = shift == 128 ? x : x - (quotient << shift);
     const u128 half = u128{1} << (shift - 1);
-    const bool roundUp = remainder > half || (remainder == half && (sticky || (quotient & 1) != 0));
-    return quotient + (roundUp ? 1 : 0);
+    const bool roundUp =
+        remainder > half || (remainder == half && (sticky || (quotient.low() & 1) != 0));
+    return roundUp ? quotient + 1u : quotient;
 }
 
 // Rounds to at most `bits` significant bits, ties to even.
@@ -106,12 +105,12 @@ double toDouble(Binary value) {
                               : std::numeric_limits<double>::infinity();
     u64 bits = 0;
     if (top < kDoubleMinExponent) { // subnormal: the fraction field counts quanta
-        bits = static_cast<u64>(rounded.significand << (rounded.exponent - kDoubleQuantumExponent));
+        bits = (rounded.significand << (rounded.exponent - kDoubleQuantumExponent)).low();
     } else {
         const u128 aligned = rounded.significand
                              << (kDoubleFractionBits - (top - rounded.exponent));
         bits = (static_cast<u64>(top + kDoubleExponentBias) << kDoubleFractionBits) |
-               (static_cast<u64>(aligned) & kFractionMask);
+               (aligned.low() & kFractionMask);
     }
     if (value.negative)
         bits |= kSignBit;
@@ -133,7 +132,8 @@ std::optional<Amount> toAmount(Binary value) {
     }
     constexpr u128 kLimit = u128{1} << 63;
     if (magnitude < kLimit)
-        return value.negative ? -static_cast<Amount>(magnitude) : static_cast<Amount>(magnitude);
+        return value.negative ? -static_cast<Amount>(magnitude.low())
+                              : static_cast<Amount>(magnitude.low());
     if (magnitude == kLimit && value.negative)
         return std::numeric_limits<Amount>::min();
     return std::nullopt;
@@ -146,9 +146,10 @@ Binary divideExtended(Binary numerator, Binary denominator) {
     const u128 scaled = numerator.significand << shift;
     Binary quotient;
     quotient.negative = numerator.negative != denominator.negative;
-    quotient.significand = scaled / denominator.significand;
+    const WideDivision division = divideWithRemainder(scaled, denominator.significand.low());
+    quotient.significand = division.quotient;
     quotient.exponent = numerator.exponent - shift - denominator.exponent;
-    const bool sticky = scaled % denominator.significand != 0;
+    const bool sticky = division.remainder != 0;
     return roundToBits(quotient, kExtendedBits, sticky);
 }
 
@@ -198,7 +199,7 @@ std::optional<Amount> multiply(Amount amount, double r) {
     const Binary factor = fromDouble(r);
     Binary product;
     product.negative = (amount < 0) != factor.negative;
-    product.significand = u128{magnitudeOf(amount)} * factor.significand;
+    product.significand = multiplyFull(magnitudeOf(amount), factor.significand.low());
     product.exponent = factor.exponent;
     return toAmount(roundToBits(product, kExtendedBits));
 }
@@ -215,7 +216,7 @@ double amountToDouble(Amount a) {
     if (a == 0)
         return 0;
     return toDouble(
-        divideExtended(fromAmount(a), Binary{false, static_cast<u128>(kAmountScale), 0}));
+        divideExtended(fromAmount(a), Binary{false, static_cast<u64>(kAmountScale), 0}));
 }
 
 } // namespace dorvane::extended
