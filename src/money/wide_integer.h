@@ -92,7 +92,9 @@ struct WideDivision {
 };
 WideDivision divideWithRemainder(UInt128 dividend, std::uint64_t divisor);
 
-inline UInt128 operator/(UInt128 a, std::uint64_t divisor) { return divideWithRemainder(a, divisor).quotient; }
+inline UInt128 operator/(UInt128 a, std::uint64_t divisor) {
+    return divideWithRemainder(a, divisor).quotient;
+}
 inline std::uint64_t operator%(UInt128 a, std::uint64_t divisor) {
     return divideWithRemainder(a, divisor).remainder;
 }

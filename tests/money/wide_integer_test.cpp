@@ -53,8 +53,8 @@ TEST(WideInteger, HandWorkedRows) {
         {"shift right by 127", UInt128{kTopBit, 0} >> 127, UInt128{1}},
         {"shift by 0", UInt128{1, 2} >> 0, UInt128{1, 2}},
         {"2^128 - 1 by 2^64 - 1", UInt128{kAllOnes, kAllOnes} / kAllOnes, UInt128{1, 1}},
-        {"10^38 by 10^19", UInt128{0x4b3b'4ca8'5a86'c47a, 0x098a'2240'0000'0000} /
-                               10'000'000'000'000'000'000u,
+        {"10^38 by 10^19",
+         UInt128{0x4b3b'4ca8'5a86'c47a, 0x098a'2240'0000'0000} / 10'000'000'000'000'000'000u,
          UInt128{10'000'000'000'000'000'000u}},
         {"2^127 by 3", UInt128{kTopBit, 0} / 3u,
          UInt128{0x2aaa'aaaa'aaaa'aaaa, 0xaaaa'aaaa'aaaa'aaaa}},
