@@ -220,7 +220,7 @@ private:
         if (!label || !label->isVisible())
             return {};
         return label->font() == field->textFit().font ? label->text()
-                                                       : QStringLiteral("(another font)");
+                                                      : QStringLiteral("(another font)");
     }
 
     // The field's line of text as the style lays out a line edit's contents, less the two
