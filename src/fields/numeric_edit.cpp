@@ -337,7 +337,7 @@ void NumericEdit::changeEvent(QEvent* event) {
 }
 
 QRect NumericEdit::textLineRect(const QFont& font) const {
-    // A text of megabytes would be laid out on every paint; its start stands for it.
+    // A text of megabytes would be laid out whole for each measure; its start stands for it.
     return textLineRect(font, QFontMetrics(font).boundingRect(measuredPart(text())).height());
 }
 

@@ -44,7 +44,9 @@ e2e_wait_until 20 "the clipboard to hold 10 MB" _e2e_clipboard_full
 # The amount field stores the text shared, not copied, and shows only its formatted value.
 e2e_click gross
 e2e_key ctrl+a
-# Ten megabytes beyond the largest amount read as zero.
+e2e_type 5
+e2e_key ctrl+a
+# Ten megabytes beyond the largest amount read as zero, in place of the 5 typed.
 _gross_reads_zero() { [[ "$(e2e_read_field gross)" == '$0.00' ]]; }
 answers_within 2.0 "paste of 10 MB into the gross field" _gross_reads_zero e2e_key ctrl+v
 xclip -selection clipboard -i <"$digits" >/dev/null 2>&1
