@@ -227,6 +227,7 @@ std::string SettingsFile::readFile() {
         throw fileError("Cannot open file", m_fileName, error);
     }
     m_readOnly = contents.readOnly;
+    m_copy = {}; // the old copy goes first: a copy of a huge file takes several times its size
     m_copy = IniCopy::fromText(contents.bytes);
     m_copyIsFromFile = true;
     m_copyIsFileText = m_copy.toText() == contents.bytes;
