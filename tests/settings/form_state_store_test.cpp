@@ -26,6 +26,13 @@ constexpr std::int32_t kDesignedTop = 258;
 
 fs::path ini(const TempFolder& folder) { return folder.path() / "Dorvan.ini"; }
 
+// Puts a settings file holding `bytes` into `folder`, or none when there are no bytes.
+void putFile(const TempFolder& folder, const std::optional<std::string>& bytes) {
+    if (bytes) {
+        writeBytes(ini(folder), *bytes);
+    }
+}
+
 // Lines of section "MainFrm", each ended with CR LF as the program writes them.
 std::string mainFrm(std::initializer_list<std::string> lines) {
     std::string text = "[MainFrm]\r\n";
@@ -68,9 +75,7 @@ class RestoreTest : public ::testing::TestWithParam<RestoreCase> {};
 TEST_P(RestoreTest, PutsBackWhatTheFileHolds) {
     const RestoreCase& c = GetParam();
     TempFolder folder;
-    if (c.file) {
-        writeBytes(ini(folder), *c.file);
-    }
+    putFile(folder, c.file);
     StoreRun run(folder);
     run.store.formShow();
 
@@ -281,9 +286,7 @@ class SaveTable : public ::testing::TestWithParam<SaveCase> {};
 TEST_P(SaveTable, LeavesTheFileHoldingTheSavedValues) {
     const SaveCase& c = GetParam();
     TempFolder folder;
-    if (c.before) {
-        writeBytes(ini(folder), *c.before);
-    }
+    putFile(folder, c.before);
     {
         StoreRun run(folder);
         c.run(run);
@@ -515,9 +518,7 @@ protected:
     // Wayland client sees of itself.
     std::string run(bool placementAvailable, void (FormStateStore::*leave)()) {
         TempFolder folder;
-        if (GetParam().before) {
-            writeBytes(ini(folder), *GetParam().before);
-        }
+        putFile(folder, GetParam().before);
         {
             StoreRun run(folder);
             run.window.placementAvailable = placementAvailable;
