@@ -17,7 +17,8 @@ class SettingsFile;
 // The values of the settings file as the latest reading of it found them, looked up by storage
 // path. A path is segments separated by "\" (empty ones ignored): the last is the key, the
 // others joined by "\" the section; one segment belongs to the default section. It views the
-// file object's copy, so it gives what the latest operation of that object left there.
+// file object's copy, so it gives what the latest operation of that object left there, and may
+// not outlive that object.
 //
 // Reads give the default when the value is absent. ReadInt and ReadBool throw
 // std::runtime_error "'<text>' is not a valid integer value" for a stored text that is no 32-bit
