@@ -36,8 +36,6 @@ struct Binary {
     int exponent = 0;
 };
 
-int bitLength(u128 x) { return bitWidth(x); }
-
 // x / 2^shift rounded to an integer, ties to even. `sticky` says that the true value lies
 // strictly above x (a division left a remainder below x's last bit), which turns what looks like
 // a tie into a round up; it is only set with a positive shift.
@@ -56,12 +54,12 @@ u128 shiftRightRounded(u128 x, int shift, bool sticky) {
 
 // Rounds to at most `bits` significant bits, ties to even.
 Binary roundToBits(Binary value, int bits, bool sticky = false) {
-    const int shift = bitLength(value.significand) - bits;
+    const int shift = bitWidth(value.significand) - bits;
     if (shift <= 0)
         return value;
     value.significand = shiftRightRounded(value.significand, shift, sticky);
     value.exponent += shift;
-    if (bitLength(value.significand) > bits) { // rounded up to the next power of two
+    if (bitWidth(value.significand) > bits) { // rounded up to the next power of two
         value.significand >>= 1;
         value.exponent += 1;
     }
@@ -87,7 +85,7 @@ Binary fromDouble(double d) {
 double toDouble(Binary value) {
     if (value.significand == 0)
         return value.negative ? -0.0 : 0.0;
-    const int leading = value.exponent + bitLength(value.significand) - 1;
+    const int leading = value.exponent + bitWidth(value.significand) - 1;
     Binary rounded = value;
     if (leading >= kDoubleMinExponent) {
         rounded = roundToBits(value, kDoubleBits);
@@ -99,7 +97,7 @@ double toDouble(Binary value) {
         if (rounded.significand == 0)
             return value.negative ? -0.0 : 0.0;
     }
-    const int top = rounded.exponent + bitLength(rounded.significand) - 1;
+    const int top = rounded.exponent + bitWidth(rounded.significand) - 1;
     if (top > kDoubleMaxExponent)
         return value.negative ? -std::numeric_limits<double>::infinity()
                               : std::numeric_limits<double>::infinity();
@@ -124,7 +122,7 @@ std::optional<Amount> toAmount(Binary value) {
         return 0;
     u128 magnitude = 0;
     if (value.exponent >= 0) {
-        if (bitLength(value.significand) + value.exponent > 64)
+        if (bitWidth(value.significand) + value.exponent > 64)
             return std::nullopt;
         magnitude = value.significand << value.exponent;
     } else {
@@ -142,7 +140,7 @@ std::optional<Amount> toAmount(Binary value) {
 // numerator / denominator rounded to a 64-bit significand; the denominator has at most 53 bits,
 // so the integer quotient keeps more than 66 bits and its remainder becomes the sticky bit.
 Binary divideExtended(Binary numerator, Binary denominator) {
-    const int shift = 127 - bitLength(numerator.significand);
+    const int shift = 127 - bitWidth(numerator.significand);
     const u128 scaled = numerator.significand << shift;
     Binary quotient;
     quotient.negative = numerator.negative != denominator.negative;
@@ -169,7 +167,7 @@ double addOne(double r) {
     if (r == 0)
         return 1;
     const Binary value = fromDouble(r);
-    const int leading = value.exponent + bitLength(value.significand) - 1;
+    const int leading = value.exponent + bitWidth(value.significand) - 1;
     // Far above 1 the one lies below half a unit of the 64-bit sum and never reaches a tie; far
     // below, r lies below half a unit of 1 (either side) and the sum is 1.
     if (leading > kExtendedBits + 1)
