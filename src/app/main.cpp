@@ -2,6 +2,7 @@
 #include "dorvane_application.h"
 #include "font_config_preload.h"
 #include "main_form.h"
+#include "qt_translations.h"
 #include "regional_settings.h"
 #include "session_bus.h"
 #include "settings_location.h"
@@ -23,6 +24,7 @@ int main(int argc, char* argv[]) {
     dorvane::keepSessionBusFromAutolaunching();
     dorvane::FontConfigPreload fonts;
     dorvane::DorvaneApplication application(argc, argv);
+    dorvane::installQtTranslations(application);
     watch.reset();
 
     fonts.wait();
