@@ -2,6 +2,8 @@
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QPainter>
+#include <QTextOption>
 
 #include <algorithm>
 #include <cmath>
@@ -116,6 +118,46 @@ TextFit fitText(const QString& whole, const QFont& font, const TextExtent& partA
         fit.elided = true;
     }
     return fit;
+}
+
+TextLine::TextLine(const QString& text, const QFont& font)
+    : m_layout(text, font) {
+    QTextOption option = m_layout.textOption();
+    option.setTextDirection(Qt::LeftToRight);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    m_layout.setTextOption(option);
+    m_layout.beginLayout();
+    m_line = m_layout.createLine();
+    m_layout.endLayout();
+}
+
+std::pair<qreal, qreal> TextLine::characterSpan(int offset) const {
+    if (offset < 0 || offset >= m_layout.text().size())
+        return {0, 0};
+    // The leading edge is the right one in a right-to-left run.
+    const qreal leading = m_line.cursorToX(offset, QTextLine::Leading);
+    const qreal trailing = m_line.cursorToX(offset, QTextLine::Trailing);
+    return {std::min(leading, trailing), std::max(leading, trailing)};
+}
+
+int TextLine::characterAt(qreal x) const {
+    // The character under `x` is next to the caret place nearest to it, on one side or the
+    // other, by the order in which they are stored.
+    const int nearest = caretPositionAt(x);
+    for (int offset = nearest - 2; offset <= nearest + 1; ++offset) {
+        const auto [left, right] = characterSpan(offset);
+        if (left < right && x >= left && x < right)
+            return offset;
+    }
+    return -1;
+}
+
+qreal TextLine::caretX(int position) const { return m_line.cursorToX(position); }
+
+int TextLine::caretPositionAt(qreal x) const { return m_line.xToCursor(x); }
+
+void TextLine::draw(QPainter& painter, const QPointF& origin) const {
+    m_layout.draw(&painter, origin);
 }
 
 } // namespace dorvane

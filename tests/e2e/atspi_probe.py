@@ -7,6 +7,11 @@ Run with Debian's /usr/bin/python3 (pyatspi is a Debian module):
                                        when the object offers none, else the call's answer
   atspi_probe.py PID extents NAME      "X Y WIDTH HEIGHT" of the object on the screen, in the
                                        program's own (device-independent) pixels
+  atspi_probe.py PID char-extents NAME OFFSET
+                                       "X Y WIDTH HEIGHT" of that character of the object's text
+                                       on the screen, as extents above
+  atspi_probe.py PID offset-at NAME X Y
+                                       the offset of the character at screen point X Y, -1 none
   atspi_probe.py PID menu-after CMD... runs CMD (a right click, say) and prints the entries of the
                                        popup menu that it opens, one per line ("-" for a
                                        separator), as a reader announces them. Qt lists no popup
@@ -108,6 +113,12 @@ def main():
     elif command == "extents":
         box = find(app, sys.argv[3]).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         print(box.x, box.y, box.width, box.height)
+    elif command == "char-extents":
+        text = find(app, sys.argv[3]).queryText()
+        print(*text.getCharacterExtents(int(sys.argv[4]), pyatspi.DESKTOP_COORDS))
+    elif command == "offset-at":
+        text = find(app, sys.argv[3]).queryText()
+        print(text.getOffsetAtPoint(int(sys.argv[4]), int(sys.argv[5]), pyatspi.DESKTOP_COORDS))
     elif command == "menu-after":
         menu_after(pid, sys.argv[3:])
     else:
