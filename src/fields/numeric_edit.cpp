@@ -23,6 +23,7 @@
 #include <initializer_list>
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace dorvane {
 
@@ -32,6 +33,8 @@ constexpr char16_t kFirstPrintable = 32;
 constexpr char16_t kDeleteCharacter = 127;
 // A line edit keeps this many pixels free left and right of its text inside the frame.
 constexpr int kLineEditTextMargin = 2;
+// The caret's own pixel, which a line edit keeps free after a right-aligned text.
+constexpr int kCaretWidth = 1;
 // A line edit's cursor rectangle starts this many pixels left of the caret's own pixel.
 constexpr int kCursorRectLead = 5;
 
@@ -106,6 +109,10 @@ std::u16string_view viewOf(const QString& text) {
 bool isPlainEscape(QKeyEvent* event) {
     return event->key() == Qt::Key_Escape &&
            (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+bool isDirectionKey(QKeyEvent* event) {
+    return event->key() == Qt::Key_Direction_L || event->key() == Qt::Key_Direction_R;
 }
 
 // Focus moves that the field takes no part in: its own context menu opening and closing.
@@ -184,6 +191,11 @@ NumericEdit::NumericEdit(DisplayFormat format, const RegionalSettings& settings,
     , m_creationSeparator(settings.decimalSeparator) {
     installNumericEditAccessibility();
     setAlignment(Qt::AlignRight);
+    // Qt's line edit lays its text out in the direction of the text's first strong character
+    // until a direction key sets one: an amount ending in an Arabic currency symbol would run
+    // right to left and stand at the field's left. The fields keep the window's direction.
+    QKeyEvent leftToRight(QEvent::KeyPress, Qt::Key_Direction_L, Qt::NoModifier);
+    QLineEdit::keyPressEvent(&leftToRight);
     // No limit on the length of what is typed or pasted (QLineEdit stops at 32767 by default).
     setMaxLength(std::numeric_limits<int>::max());
     // Dropped text would bypass the character rule.
@@ -296,6 +308,8 @@ bool NumericEdit::event(QEvent* event) {
 }
 
 void NumericEdit::focusInEvent(QFocusEvent* event) {
+    // The click that gives the focus comes next, aimed at the text as it was drawn.
+    m_pressIntoFittedText = event->reason() == Qt::MouseFocusReason && !m_fit.lineEditFits;
     hideInactiveSelection(*this);
     QLineEdit::focusInEvent(event);
     restartCaretBlink();
@@ -333,6 +347,10 @@ void NumericEdit::focusOutEvent(QFocusEvent* event) {
 }
 
 void NumericEdit::keyPressEvent(QKeyEvent* event) {
+    if (isDirectionKey(event)) {
+        event->accept(); // the direction stays the window's
+        return;
+    }
     if (isPlainEscape(event)) {
         event->accept();
         revertToCommitted();
@@ -561,6 +579,17 @@ QVariant NumericEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
 }
 
 void NumericEdit::mousePressEvent(QMouseEvent* event) {
+    if (std::exchange(m_pressIntoFittedText, false) && event->button() == Qt::LeftButton &&
+        !m_textWindow) {
+        // The line edit would place the caret by its own drawing, in another font or scrolled.
+        const DrawnText fitted = fittedText();
+        const qsizetype whole = m_fit.elided ? fitted.characters.size() - 1 : text().size();
+        const int position = TextLine(fitted.characters, fitted.font)
+                                 .caretPositionAt(event->position().x() - fitted.left);
+        QLineEdit::mousePressEvent(event);
+        setCursorPosition(static_cast<int>(std::min<qsizetype>(position, whole)));
+        return;
+    }
     if (!m_textWindow || event->button() != Qt::LeftButton) {
         QLineEdit::mousePressEvent(event);
         return;
@@ -658,9 +687,8 @@ void NumericEdit::paintEvent(QPaintEvent* event) {
     painter.setPen(palette().color(QPalette::Text));
     const QFontMetricsF metrics(drawn.font);
     // Centred on the line a line edit would use, so a smaller text sits on the same middle.
-    const qreal baseline =
-        drawn.line.y() + (drawn.line.height() - metrics.height()) / 2 + metrics.ascent();
-    painter.drawText(QPointF(drawn.left, baseline), drawn.characters);
+    const qreal top = drawn.line.y() + (drawn.line.height() - metrics.height()) / 2;
+    TextLine(drawn.characters, drawn.font).draw(painter, QPointF(drawn.left, top));
 }
 
 void NumericEdit::paintTextWindow() {
@@ -858,16 +886,11 @@ void NumericEdit::refit() {
 }
 
 NumericEdit::DrawnText NumericEdit::drawnText() const {
+    if (drawsFittedText())
+        return fittedText();
     DrawnText drawn;
     drawn.line = textLineRect(font());
     const int lineEnd = drawn.line.x() + drawn.line.width();
-    if (drawsFittedText()) {
-        drawn.font = m_fit.font;
-        drawn.characters = m_fit.shown;
-        // Right-aligned, the glyphs' ink and advance inside the line.
-        drawn.left = lineEnd - drawnTextRight(drawn.characters, drawn.font);
-        return drawn;
-    }
     drawn.font = font();
     if (m_textWindow) {
         const LaidOutPart part =
@@ -878,19 +901,25 @@ NumericEdit::DrawnText NumericEdit::drawnText() const {
         return drawn;
     }
     drawn.characters = text();
+    const TextLine laidOut(drawn.characters, drawn.font);
     if (!hasFocus()) {
-        // Where a line edit puts a right-aligned text that fits: the caret's pixel and the
-        // font's widest right overhang stay free at the end.
-        const QFontMetrics metrics(drawn.font);
-        drawn.left =
-            lineEnd - 1 -
-            (lineEditTextWidth(text(), drawn.font) - std::max(0, -metrics.minLeftBearing()));
+        // Where a line edit puts a right-aligned text that fits: its width in whole pixels
+        // ends where the caret's pixel, one short of the line's end, begins.
+        drawn.left = lineEnd - 1 - kCaretWidth - qRound(laidOut.width());
         return drawn;
     }
     // With the focus the line edit scrolls its text; the caret is the one place it tells.
-    const QFontMetricsF metrics(drawn.font);
-    drawn.left = cursorRect().x() + kCursorRectLead -
-                 metrics.horizontalAdvance(text().left(cursorPosition()));
+    drawn.left = cursorRect().x() + kCursorRectLead - laidOut.caretX(cursorPosition());
+    return drawn;
+}
+
+NumericEdit::DrawnText NumericEdit::fittedText() const {
+    DrawnText drawn;
+    drawn.line = textLineRect(font());
+    drawn.font = m_fit.font;
+    drawn.characters = m_fit.shown;
+    // Right-aligned, the glyphs' ink and advance inside the line.
+    drawn.left = drawn.line.x() + drawn.line.width() - drawnTextRight(drawn.characters, drawn.font);
     return drawn;
 }
 
@@ -901,28 +930,22 @@ QRect NumericEdit::characterRect(int offset) const {
     if (offset < 0 || offset >= text().size() || cutOff || local < 0 ||
         local >= drawn.characters.size())
         return {};
-    const QFontMetricsF metrics(drawn.font);
-    const qreal x = drawn.left + metrics.horizontalAdvance(drawn.characters.left(local));
-    const qreal width = metrics.horizontalAdvance(drawn.characters.at(local));
-    return QRectF(x, drawn.line.y(), width, drawn.line.height()).toAlignedRect();
+    const auto [left, right] =
+        TextLine(drawn.characters, drawn.font).characterSpan(static_cast<int>(local));
+    return QRectF(drawn.left + left, drawn.line.y(), right - left, drawn.line.height())
+        .toAlignedRect();
 }
 
 int NumericEdit::characterAt(const QPoint& point) const {
     const DrawnText drawn = drawnText();
     if (point.y() < drawn.line.top() || point.y() > drawn.line.bottom())
         return -1;
-    const QFontMetricsF metrics(drawn.font);
+    const int local = TextLine(drawn.characters, drawn.font).characterAt(point.x() - drawn.left);
     // With "…" at the end only the characters before it stand for themselves.
-    const qsizetype whole =
-        drawsFittedText() && m_fit.elided ? drawn.characters.size() - 1 : drawn.characters.size();
-    qreal x = drawn.left;
-    for (qsizetype i = 0; i < whole; ++i) {
-        const qreal next = x + metrics.horizontalAdvance(drawn.characters.at(i));
-        if (point.x() >= x && point.x() < next)
-            return static_cast<int>(drawn.first + i);
-        x = next;
-    }
-    return -1;
+    const bool cutOff = drawsFittedText() && m_fit.elided && local == drawn.characters.size() - 1;
+    if (local < 0 || cutOff)
+        return -1;
+    return static_cast<int>(drawn.first + local);
 }
 
 bool NumericEdit::acceptsTyped(const QString& typed) const {

@@ -182,6 +182,8 @@ private:
         QRect line;
     };
     DrawnText drawnText() const;
+    // The text as it is drawn while the field has no focus and a line edit would not show it.
+    DrawnText fittedText() const;
 
     DisplayFormat m_format;
     RegionalSettings m_settings;
@@ -198,6 +200,7 @@ private:
     bool m_skipActivationFocusIn = false;
     std::function<void(const QString&)> m_errorHandler;
     TextFit m_fit;
+    bool m_pressIntoFittedText = false;
     bool m_textWindow = false;
     // The edits made while the field draws its text itself, in runs undone as one; the first
     // m_windowEditsDone runs are done, the rest were undone and can be redone.

@@ -2,11 +2,14 @@
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextOption>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace dorvane {
 
@@ -134,10 +137,21 @@ TextLine::TextLine(const QString& text, const QFont& font)
 std::pair<qreal, qreal> TextLine::characterSpan(int offset) const {
     if (offset < 0 || offset >= m_layout.text().size())
         return {0, 0};
-    // The leading edge is the right one in a right-to-left run.
-    const qreal leading = m_line.cursorToX(offset, QTextLine::Leading);
-    const qreal trailing = m_line.cursorToX(offset, QTextLine::Trailing);
-    return {std::min(leading, trailing), std::max(leading, trailing)};
+    // The caret places between characters are ambiguous where the direction changes; the
+    // glyphs drawn for the character are not.
+    qreal left = std::numeric_limits<qreal>::max();
+    qreal right = std::numeric_limits<qreal>::lowest();
+    for (const QGlyphRun& run : m_layout.glyphRuns(offset, 1)) {
+        const QList<QPointF> advances = run.rawFont().advancesForGlyphIndexes(run.glyphIndexes());
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype g = 0; g < positions.size() && g < advances.size(); ++g) {
+            left = std::min(left, positions[g].x());
+            right = std::max(right, positions[g].x() + advances[g].x());
+        }
+    }
+    if (left >= right)
+        return {0, 0};
+    return {left, right};
 }
 
 int TextLine::characterAt(qreal x) const {

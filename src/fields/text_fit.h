@@ -80,14 +80,16 @@ class TextLine {
 public:
     TextLine(const QString& text, const QFont& font);
 
-    // The span the character at `offset` covers: left and right, left < right; {0, 0} for an
-    // offset outside the text.
+    // The span the glyphs drawn for the character at `offset` cover, their advances included:
+    // left and right, left < right; {0, 0} for an offset outside the text or a character
+    // drawn with no glyph of its own.
     std::pair<qreal, qreal> characterSpan(int offset) const;
     // The offset of the character whose span holds `x`, or -1 where none does.
     int characterAt(qreal x) const;
     // Where the caret stands at `position` (0 to the text's length), and the position nearest
     // to `x`.
     qreal caretX(int position) const;
+    qreal width() const { return m_line.naturalTextWidth(); }
     int caretPositionAt(qreal x) const;
     // Draws the text with its origin at `origin` (the left end of the line's top).
     void draw(QPainter& painter, const QPointF& origin) const;

@@ -7,9 +7,10 @@ Run with Debian's /usr/bin/python3 (pyatspi is a Debian module):
                                        when the object offers none, else the call's answer
   atspi_probe.py PID extents NAME      "X Y WIDTH HEIGHT" of the object on the screen, in the
                                        program's own (device-independent) pixels
-  atspi_probe.py PID char-extents NAME OFFSET
-                                       "X Y WIDTH HEIGHT" of that character of the object's text
-                                       on the screen, as extents above
+  atspi_probe.py PID char-extents NAME
+                                       "OFFSET X Y WIDTH HEIGHT" of each character of the
+                                       object's text that has a place on the screen, one line
+                                       each, in the pixels of extents above
   atspi_probe.py PID offset-at NAME X Y
                                        the offset of the character at screen point X Y, -1 none
   atspi_probe.py PID menu-after CMD... runs CMD (a right click, say) and prints the entries of the
@@ -115,7 +116,10 @@ def main():
         print(box.x, box.y, box.width, box.height)
     elif command == "char-extents":
         text = find(app, sys.argv[3]).queryText()
-        print(*text.getCharacterExtents(int(sys.argv[4]), pyatspi.DESKTOP_COORDS))
+        for offset in range(text.characterCount):
+            box = text.getCharacterExtents(offset, pyatspi.DESKTOP_COORDS)
+            if box[2] > 0:
+                print(offset, *box)
     elif command == "offset-at":
         text = find(app, sys.argv[3]).queryText()
         print(text.getOffsetAtPoint(int(sys.argv[4]), int(sys.argv[5]), pyatspi.DESKTOP_COORDS))

@@ -32,8 +32,7 @@ description() {
 # Checks one field in the window dump $1: field name $2, its name for the case $3.
 check_field() {
     local dump=$1 name=$2 what=$3
-    local text desc fx fy fw fh ax ay aw ah x y w h inset left right marks blanks gap last
-    local cx cy cw ch first_left last_right ink_left ink_right middle
+    local text desc fx fy fw fh ax ay aw ah x y w h inset left right marks blanks length gap
     text=$(e2e_atspi text "$name")
     desc=$(description "$name")
     # The program places its widgets in its own pixels, E2E_CLIENT_W / fw device pixels each.
@@ -44,8 +43,9 @@ check_field() {
     # Inside the field's two-pixel frame, where a line edit clips its text.
     inset=$((2 * E2E_CLIENT_W / fw))
     read -r left right marks <<<"$(/usr/bin/python3 "$image" "$dump" ink "$x" "$y" "$w" "$h" "$inset")"
-    # Blanks, no-break spaces and narrow no-break spaces leave no mark.
-    blanks=$(/usr/bin/python3 -c 'import sys; t = sys.argv[1]; print(len(t) - sum(c in " \u00a0\u202f" for c in t))' "$text")
+    # Blanks, no-break spaces and narrow no-break spaces leave no mark; the sheqel sign is two
+    # strokes that do not touch. Also the text's length, as a reader counts offsets.
+    read -r blanks length <<<"$(/usr/bin/python3 -c 'import sys; t = sys.argv[1]; print(len(t) - sum(c in " \u00a0\u202f" for c in t) + t.count("\u20aa"), len(t))' "$text")"
     gap=$((w - 2 * inset - 1 - right))
     e2e_log "$what: $name '$text' ink $left..$right of $((w - 2 * inset)), $marks marks, description '$desc'"
     e2e_check "$what: $name drawn clear of the field's left edge" test "$left" -gt 0
@@ -57,26 +57,34 @@ check_field() {
     else
         e2e_check_eq "$what: $name shows a mark for each character of '$text'" "$blanks" "$marks"
     fi
-    # Where a reader puts the first character, and the last one when it is drawn, against the
-    # ink: within two of the program's pixels (a glyph's bearing, the ink's faint edge).
+    # The characters' boxes as a reader gets them, in the dump's pixels: the leftmost one and
+    # the rightmost one, each with its offset.
+    local leftmost leftmost_x rightmost rightmost_x ink_left ink_right middle px
+    px=$((E2E_CLIENT_W / fw))
+    read -r leftmost leftmost_x rightmost rightmost_x <<<"$(e2e_atspi char-extents "$name" |
+        awk -v fx="$fx" -v scale="$px" '
+            { l = ($2 - fx) * scale; r = ($2 + $4 - fx) * scale
+              if (!n++ || l < minl) { minl = l; lo = $1 } if (r > maxr) { maxr = r; hi = $1 } }
+            END { print lo, minl, hi, maxr }')"
     ink_left=$((x + inset + left)) ink_right=$((x + inset + right))
-    read -r cx cy cw ch <<<"$(e2e_atspi char-extents "$name" 0)"
-    first_left=$(((cx - fx) * E2E_CLIENT_W / fw))
-    e2e_check "$what: $name's first character at the ink (extents from $first_left, ink from $ink_left)" \
-        test $((first_left - ink_left)) -le $((2 * E2E_CLIENT_W / fw)) -a \
-        $((ink_left - first_left)) -le $((2 * E2E_CLIENT_W / fw))
-    middle=$((fy + (y + h / 2) * fw / E2E_CLIENT_W))
+    middle=$((fy + (y + h / 2) / px))
+    # The first character drawn starts at the ink, give or take its bearing and the ink's faint
+    # edge; the last one's box runs to its advance, up to three pixels past its ink.
+    e2e_check_eq "$what: $name's leftmost character box is its first character's" 0 "$leftmost"
+    e2e_check "$what: $name's first character at the ink (box from $leftmost_x, ink from $ink_left)" \
+        test $((leftmost_x - ink_left)) -le $((2 * px)) -a $((ink_left - leftmost_x)) -le $((2 * px))
     e2e_check_eq "$what: $name's hit test at the first ink" 0 \
-        "$(e2e_atspi offset-at "$name" $((fx + (ink_left + 1) * fw / E2E_CLIENT_W)) "$middle")"
+        "$(e2e_atspi offset-at "$name" $((fx + (ink_left + px) / px)) "$middle")"
     if [[ -z "$desc" ]]; then
-        last=$((${#text} - 1))
-        read -r cx cy cw ch <<<"$(e2e_atspi char-extents "$name" "$last")"
-        last_right=$(((cx + cw - fx) * E2E_CLIENT_W / fw))
-        e2e_check "$what: $name's last character at the ink (extents to $last_right, ink to $ink_right)" \
-            test $((last_right - ink_right)) -le $((2 * E2E_CLIENT_W / fw)) -a \
-            $((ink_right - last_right)) -le $((2 * E2E_CLIENT_W / fw))
+        # An Arabic currency symbol after the number runs right to left: its first letter is
+        # drawn rightmost.
+        local last=$((length - 1))
+        [[ $lang == ar_* && $name != "VAT Rate" ]] && last=$((length - 3))
+        e2e_check_eq "$what: $name's rightmost character box" "$last" "$rightmost"
+        e2e_check "$what: $name's rightmost box at the ink (box to $rightmost_x, ink to $ink_right)" \
+            test $((rightmost_x - ink_right)) -le $((3 * px)) -a $((ink_right - rightmost_x)) -le $((2 * px))
         e2e_check_eq "$what: $name's hit test at the last ink" "$last" \
-            "$(e2e_atspi offset-at "$name" $((fx + (ink_right - 1) * fw / E2E_CLIENT_W)) "$middle")"
+            "$(e2e_atspi offset-at "$name" $((fx + (ink_right - px) / px)) "$middle")"
     fi
 }
 
