@@ -10,9 +10,8 @@ namespace dorvane {
 
 class CloseSignals;
 
-// The application object: title "Dorvane", version 1.0.1, the program's icon (from the first
-// window's showing on), and the last line of defence that keeps exceptions from crossing Qt's
-// event loop.
+// The application object: title "Dorvane", version 1.0.1, the program's icon, and the last line
+// of defence that keeps exceptions from crossing Qt's event loop.
 class DorvaneApplication : public QApplication {
     Q_OBJECT
 public:
@@ -28,7 +27,6 @@ public:
 
 private:
     CloseSignals* m_closeSignals = nullptr;
-    bool m_windowIconGiven = false;
 };
 
 // The folder of the running executable, with links resolved.

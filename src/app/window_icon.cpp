@@ -11,10 +11,8 @@ namespace dorvane {
 
 namespace {
 
-// The PNGs of data/icons as unpremultiplied ARGB words (written at build time from their raw
-// RGBA bytes). That is the format of the window system's icon property: Qt hands the words over
-// as they are, where pictures in any other format would be converted at each start, once for
-// the native window and once more for the widget's icon.
+// The PNGs of data/icons as unpremultiplied ARGB words, written at build time: the format of the
+// X window system's icon property, which Qt hands over as it is, with nothing to decode at start.
 #include "window_icon_pixels.inc"
 
 struct Picture {
@@ -29,7 +27,7 @@ static_assert(std::size(kIconPixels16) == 16 * 16 && std::size(kIconPixels24) ==
 
 } // namespace
 
-QIcon windowIcon() {
+QIcon programIcon() {
     // Natively on Wayland the compositor takes the icon from the desktop entry, and Qt's own
     // title bar would only draw it there: the dialog frame has none, and the title needs the room.
     if (QGuiApplication::platformName() == QLatin1String("wayland"))

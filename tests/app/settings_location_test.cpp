@@ -1,4 +1,5 @@
 #include "settings_location.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,31 +16,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uid_t nobodyId = 65534;
+constexpr uid_t kNobodyId = 65534;
 
-// A fresh folder that another user can look into, removed with everything in it.
-class SharedFolder {
-public:
-    SharedFolder() {
-        std::string pattern = (fs::temp_directory_path() / "dorvane-location-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-        fs::permissions(m_path, fs::perms(0755));
-    }
-    ~SharedFolder() {
-        std::error_code ignored;
-        fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(m_path, ignored);
-    }
-    SharedFolder(const SharedFolder&) = delete;
-    SharedFolder& operator=(const SharedFolder&) = delete;
-
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
+using testing::TempFolder;
+// A folder that another user can look into.
+const fs::perms kShared = fs::perms(0755);
 
 // Runs `decide` as a user who does not own the test's folders: as root (which may write
 // anywhere) in a child process switched to nobody, otherwise in this process. The result is
@@ -53,7 +34,7 @@ std::string asOtherUser(const std::function<std::string()>& decide) {
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipeEnds[0]);
-        if (::setgid(nobodyId) != 0 || ::setuid(nobodyId) != 0)
+        if (::setgid(kNobodyId) != 0 || ::setuid(kNobodyId) != 0)
             ::_exit(2);
         const std::string answer = decide();
         const bool sent = ::write(pipeEnds[1], answer.data(), answer.size()) ==
@@ -92,7 +73,7 @@ class SettingsPlace : public ::testing::TestWithParam<PlaceCase> {};
 
 TEST_P(SettingsPlace, DecidedFromTheProgramFolder) {
     const auto& c = GetParam();
-    SharedFolder temp;
+    TempFolder temp(kShared);
     const auto program = temp.path() / "dorvane";
     fs::create_directory(program);
     c.put(program);
@@ -132,18 +113,18 @@ void otherFile(const fs::path& folder) {
     ::close(fd);
 }
 
-const fs::perms openToAll = fs::perms(0777);
-const fs::perms closed = fs::perms(0555);
+const fs::perms kOpenToAll = fs::perms(0777);
+const fs::perms kClosed = fs::perms(0555);
 
 INSTANTIATE_TEST_SUITE_P(
     , SettingsPlace,
-    ::testing::Values(PlaceCase{"WritableFolderNoFile", openToAll, nothing, true},
-                      PlaceCase{"WritableFolderWithFile", openToAll, writableFile, true},
-                      PlaceCase{"ClosedFolderNoFile", closed, nothing, false},
-                      PlaceCase{"ClosedFolderOtherCaseName", closed, otherFile, false},
-                      PlaceCase{"ClosedFolderReadOnlyFile", closed, readOnlyFile, true},
-                      PlaceCase{"ClosedFolderWritableFile", closed, writableFile, true},
-                      PlaceCase{"ClosedFolderDanglingLink", closed, danglingLink, true}),
+    ::testing::Values(PlaceCase{"WritableFolderNoFile", kOpenToAll, nothing, true},
+                      PlaceCase{"WritableFolderWithFile", kOpenToAll, writableFile, true},
+                      PlaceCase{"ClosedFolderNoFile", kClosed, nothing, false},
+                      PlaceCase{"ClosedFolderOtherCaseName", kClosed, otherFile, false},
+                      PlaceCase{"ClosedFolderReadOnlyFile", kClosed, readOnlyFile, true},
+                      PlaceCase{"ClosedFolderWritableFile", kClosed, writableFile, true},
+                      PlaceCase{"ClosedFolderDanglingLink", kClosed, danglingLink, true}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // Where the per-user file goes, for a program folder that takes no new file (in /usr, so that
@@ -206,12 +187,12 @@ TEST(ReadOnlyHierarchy, NoNewFileBesideAProgramInUsrEvenWhereItCouldBeWritten) {
 }
 
 TEST(ProbeFolder, RefusedByPermissionsAcceptedOtherwise) {
-    SharedFolder temp;
-    fs::permissions(temp.path(), closed);
+    TempFolder temp(kShared);
+    fs::permissions(temp.path(), kClosed);
     EXPECT_EQ(
         asOtherUser([&] { return std::string(folderAcceptsNewFile(temp.path()) ? "yes" : "no"); }),
         "no");
-    fs::permissions(temp.path(), openToAll);
+    fs::permissions(temp.path(), kOpenToAll);
     EXPECT_EQ(
         asOtherUser([&] { return std::string(folderAcceptsNewFile(temp.path()) ? "yes" : "no"); }),
         "yes");

@@ -43,9 +43,9 @@ check_field() {
     # Inside the field's two-pixel frame, where a line edit clips its text.
     inset=$((2 * E2E_CLIENT_W / fw))
     read -r left right marks <<<"$(/usr/bin/python3 "$image" "$dump" ink "$x" "$y" "$w" "$h" "$inset")"
-    # Blanks, no-break spaces and narrow no-break spaces leave no mark; the sheqel sign is two
-    # strokes that do not touch. Also the text's length, as a reader counts offsets.
-    read -r blanks length <<<"$(/usr/bin/python3 -c 'import sys; t = sys.argv[1]; print(len(t) - sum(c in " \u00a0\u202f" for c in t) + t.count("\u20aa"), len(t))' "$text")"
+    # Blanks, no-break spaces and narrow no-break spaces leave no mark. Also the text's length,
+    # as a reader counts offsets.
+    read -r blanks length <<<"$(/usr/bin/python3 -c 'import sys; t = sys.argv[1]; print(len(t) - sum(c in " \u00a0\u202f" for c in t), len(t))' "$text")"
     gap=$((w - 2 * inset - 1 - right))
     e2e_log "$what: $name '$text' ink $left..$right of $((w - 2 * inset)), $marks marks, description '$desc'"
     e2e_check "$what: $name drawn clear of the field's left edge" test "$left" -gt 0
@@ -54,6 +54,10 @@ check_field() {
         test "$gap" -le $((5 * E2E_CLIENT_W / fw))
     if [[ -n "$desc" ]]; then
         e2e_check_eq "$what: $name's description holds the whole text" "$text" "$desc"
+    elif [[ $lang == ar_* || $lang == he_* ]]; then
+        # The sheqel sign and the Arabic letters are drawn in strokes that need not touch.
+        e2e_check "$what: $name shows a mark at least for each character of '$text'" \
+            test "$marks" -ge "$blanks"
     else
         e2e_check_eq "$what: $name shows a mark for each character of '$text'" "$blanks" "$marks"
     fi

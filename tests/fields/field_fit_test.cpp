@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -180,6 +181,7 @@ private slots:
         QCOMPARE(field->text(), shown);
         QCOMPARE(field->drawsFittedText(), fitted);
         QCOMPARE(field->textFit().elided, elided);
+        QCOMPARE(fittedDisplay(field), fitted ? field->textFit().shown : QString());
         const QString whole = elided ? shown : QString();
         QCOMPARE(field->toolTip(), whole);
         QCOMPARE(field->accessibleDescription(), whole);
@@ -197,6 +199,7 @@ private slots:
         field->setFocus(Qt::TabFocusReason);
         QVERIFY(field->hasFocus());
         QVERIFY(!field->drawsFittedText());
+        QCOMPARE(fittedDisplay(field), QString());
         QCOMPARE(field->text(), shown);
         field->selectAll();
         field->copy();
@@ -204,6 +207,7 @@ private slots:
         window.button->setFocus(Qt::TabFocusReason);
         QCOMPARE(field->text(), shown);
         QCOMPARE(field->drawsFittedText(), fitted);
+        QCOMPARE(fittedDisplay(field), fitted ? field->textFit().shown : QString());
         QCOMPARE(field->amountValue(), amount);
     }
 
@@ -316,6 +320,18 @@ private:
                     right = x;
                 }
         return {left, right};
+    }
+
+    // What the label laid over the field displays in the fitted font, empty while none shows;
+    // without the left-to-right mark that keeps its direction.
+    static QString fittedDisplay(NumericEdit* field) {
+        const auto* label = field->findChild<QLabel*>();
+        if (!label || !label->isVisible())
+            return {};
+        if (label->font() != field->textFit().font)
+            return QStringLiteral("(another font)");
+        const QString shown = label->text();
+        return shown.startsWith(QChar(0x200E)) ? shown.mid(1) : QStringLiteral("(no mark)");
     }
 
     // The field's line of text as the style lays out a line edit's contents, less the two
