@@ -16,6 +16,7 @@ mkdir -p "$E2E_TMP/shots"
 
 # rate|gross|what the case is
 cases=(
+    "100|394231.76|six digits in both results"
     "100|2469135.78|seven digits in both results"
     "100|922337203685477.58|the largest results"
     "15|-922337203685477.58|the most negative net"
