@@ -20,6 +20,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 namespace dorvane {
@@ -97,7 +98,7 @@ void TMainForm::createStorage() {
     m_formWindow = std::make_unique<QtFormWindow>(*this);
     FrmStor = std::make_unique<FormStateStore>(
         *AppStor, *m_formWindow, "MainFrm\\", std::vector<std::string>{"VatRateEdit.Text"},
-        [](const std::string& message) { showErrorBox(QString::fromLocal8Bit(message)); });
+        [this](const std::string& message) { reportStoreError(QString::fromLocal8Bit(message)); });
     m_storeEvents = std::make_unique<FormStoreEvents>(*FrmStor);
     setFormEventHandler(m_storeEvents.get());
 }
@@ -263,6 +264,28 @@ void TMainForm::showAtStart(ShowRequest request) {
 void TMainForm::runCloseQuery() {
     if (m_formEvents)
         runReportingErrors([this] { m_formEvents->formCloseQuery(); });
+}
+
+void TMainForm::saveForSession(const std::function<bool()>& mayInteract) {
+    if (!FrmStor)
+        return;
+    try {
+        FrmStor->SaveStateKeepingFlag();
+    } catch (const std::exception& error) {
+        const QString message = QString::fromLocal8Bit(error.what());
+        // Asked only now: a request to interact makes the manager wait for our answer.
+        if (!m_endUnattended && mayInteract())
+            showErrorBox(message);
+        else
+            reportOnStandardError(message);
+    }
+}
+
+void TMainForm::reportStoreError(const QString& message) {
+    if (m_endUnattended)
+        reportOnStandardError(message);
+    else
+        showErrorBox(message);
 }
 
 void TMainForm::setVisible(bool visible) {
