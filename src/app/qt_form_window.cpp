@@ -34,6 +34,19 @@ int saturatedPlace(std::int32_t coordinate) {
 
 QScreen* primaryScreen() { return QGuiApplication::primaryScreen(); }
 
+// Qt scales its coordinates by the screen's pixel ratio (2 at Xft.dpi 192); the placement is kept
+// in the screen's own pixels, as the window system and the screen-size tag count them. Measured
+// from the origin, where the primary screen lies.
+qreal screenScale() { return primaryScreen() ? primaryScreen()->devicePixelRatio() : 1.0; }
+
+std::int32_t toScreenPixels(int logical) {
+    return static_cast<std::int32_t>(std::lround(logical * screenScale()));
+}
+
+int fromScreenPixels(std::int32_t pixels) {
+    return static_cast<int>(std::lround(pixels / screenScale()));
+}
+
 int clampInto(int start, int length, int areaStart, int areaLength) {
     // A window larger than the area keeps its top-left corner in it.
     const int last = std::max(areaStart, areaStart + areaLength - length);
@@ -146,8 +159,9 @@ WindowPlacement QtFormWindow::GetWindowPlacement() const {
     placement.minPosition = m_minPosition;
     placement.maxPosition = m_maxPosition;
     const QRect frame = normalFrame();
-    placement.normalPosition = {frame.left(), frame.top(), frame.left() + frame.width(),
-                                frame.top() + frame.height()};
+    placement.normalPosition = {toScreenPixels(frame.left()), toScreenPixels(frame.top()),
+                                toScreenPixels(frame.left() + frame.width()),
+                                toScreenPixels(frame.top() + frame.height())};
     return placement;
 }
 
@@ -159,8 +173,8 @@ void QtFormWindow::SetWindowPlacement(const WindowPlacement& placement) {
     const WindowRect& rect = placement.normalPosition;
     const QRect current = normalFrame();
     const int frameTop = m_form.geometry().top() - current.top();
-    QRect wanted(saturatedPlace(rect.left), saturatedPlace(rect.top), current.width(),
-                 current.height());
+    QRect wanted(fromScreenPixels(saturatedPlace(rect.left)),
+                 fromScreenPixels(saturatedPlace(rect.top)), current.width(), current.height());
     if (frameTop <= 0) {
         // Not framed yet: the frame that will come has to fit too.
         wanted.setSize(current.size().grownBy(AssumedFrame));
@@ -209,31 +223,35 @@ void QtFormWindow::PostMinimizeApplication() {
 }
 
 std::int32_t QtFormWindow::ScreenWidth() const {
-    return primaryScreen() ? primaryScreen()->geometry().width() : 0;
+    return primaryScreen() ? toScreenPixels(primaryScreen()->geometry().width()) : 0;
 }
 
 std::int32_t QtFormWindow::ScreenHeight() const {
-    return primaryScreen() ? primaryScreen()->geometry().height() : 0;
+    return primaryScreen() ? toScreenPixels(primaryScreen()->geometry().height()) : 0;
 }
 
+// Qt's logical dots per inch stay 96 where it scales; times the scale they are the screen's own
+// (Xft.dpi on X11).
 std::int32_t QtFormWindow::ScreenPixelsPerInch() const {
-    return primaryScreen()
-               ? static_cast<std::int32_t>(std::lround(primaryScreen()->logicalDotsPerInch()))
-               : 96;
+    return primaryScreen() ? static_cast<std::int32_t>(
+                                 std::lround(primaryScreen()->logicalDotsPerInch() * screenScale()))
+                           : 96;
 }
 
 std::int32_t QtFormWindow::DialogFrameWidth() const {
-    return m_form.geometry().left() - m_form.frameGeometry().left();
+    return toScreenPixels(m_form.geometry().left() - m_form.frameGeometry().left());
 }
 
 std::int32_t QtFormWindow::DialogFrameHeight() const {
-    return m_form.frameGeometry().bottom() - m_form.geometry().bottom();
+    return toScreenPixels(m_form.frameGeometry().bottom() - m_form.geometry().bottom());
 }
 
-std::int32_t QtFormWindow::Left() const { return m_form.frameGeometry().left(); }
-std::int32_t QtFormWindow::Top() const { return m_form.frameGeometry().top(); }
-std::int32_t QtFormWindow::Width() const { return m_form.frameGeometry().width(); }
-std::int32_t QtFormWindow::Height() const { return m_form.frameGeometry().height(); }
+std::int32_t QtFormWindow::Left() const { return toScreenPixels(m_form.frameGeometry().left()); }
+std::int32_t QtFormWindow::Top() const { return toScreenPixels(m_form.frameGeometry().top()); }
+std::int32_t QtFormWindow::Width() const { return toScreenPixels(m_form.frameGeometry().width()); }
+std::int32_t QtFormWindow::Height() const {
+    return toScreenPixels(m_form.frameGeometry().height());
+}
 
 FormWindow::Position QtFormWindow::GetPosition() const { return m_form.position(); }
 
