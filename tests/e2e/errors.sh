@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Errors reach a modal box captioned "Dorvane" and leave the window usable: a product of VAT rate
-# and gross beyond the amount range, and a rate beyond the range of a double.
+# and gross beyond the amount range, a rate beyond the range of a double, and a save beyond the
+# file-size limit.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
@@ -70,4 +71,19 @@ e2e_check_eq "after the overflow: net of an ordinary rate" '$86.96' "$(e2e_read_
 e2e_click exit
 e2e_wait_exit
 e2e_check_eq "Exit ends the program with exit code 0" 0 "$E2E_EXIT_CODE"
+
+# A file-size limit smaller than the new settings file: the save fails with the system's text in
+# the box instead of ending the program, the old file stays and no temporary file is left.
+old_ini=$'[MainFrm]\r\nVatRateEdit_Text=5\r\n\r\n'
+e2e_start_app --via "prlimit --fsize=${#old_ini}" --ini "$old_ini"
+e2e_tab
+e2e_type 6
+e2e_click exit
+e2e_check "file-size limit: the save's error box" e2e_wait_box 5
+dismiss_boxes >/dev/null
+e2e_wait_exit
+e2e_check_eq "file-size limit: exit code" 0 "$E2E_EXIT_CODE"
+e2e_check_eq "file-size limit: the old file kept" "${old_ini}x" "$(cat "$E2E_INI"; printf x)"
+e2e_check "file-size limit: no temporary file left" \
+    test -z "$(find "$E2E_APP_DIR" -name '.Dorvan.ini.*.tmp')"
 e2e_finish
