@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dorvane {
@@ -71,6 +72,12 @@ bool folderAcceptsNewFile(const std::filesystem::path& folder) {
     return true;
 }
 
+bool isUsersOwnFolder(const std::filesystem::path& folder) {
+    struct stat st {};
+    return ::geteuid() != 0 && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_uid == ::geteuid();
+}
+
 bool isInReadOnlyHierarchy(const std::filesystem::path& folder) {
     const auto normal = folder.lexically_normal();
     auto part = normal.begin();
@@ -82,7 +89,8 @@ SettingsLocation settingsLocation(const std::filesystem::path& programFolder,
     const SettingsLocation portable{programFolder, false};
     if (entryExists(programFolder / fileName))
         return portable;
-    if (!isInReadOnlyHierarchy(programFolder) && folderAcceptsNewFile(programFolder))
+    if (!isInReadOnlyHierarchy(programFolder) && isUsersOwnFolder(programFolder) &&
+        folderAcceptsNewFile(programFolder))
         return portable;
     if (const auto folder = perUserFolder(user))
         return {*folder, true};

@@ -74,7 +74,9 @@ public:
     // (decimal, "$hex" or "0xhex", empty reads 0; for ReadBool the words TRUE, YES, Y, FALSE,
     // NO, N come first). Writes do nothing for a read-only file; otherwise they re-read
     // ("Cannot open file ...") and save ("Cannot create file ..."); a failed save leaves the old
-    // file as it was.
+    // file as it was. A save that another user could redirect (a link or a folder on the way
+    // that is theirs, see fileio::findUntrustedStep) fails with "Cannot create file ..." too, and
+    // writes nothing.
     std::string ReadText(std::string_view path, std::string_view defaultText);
     void WriteText(std::string_view path, std::string_view text);
     std::int32_t ReadInt(std::string_view path, std::int32_t defaultValue);

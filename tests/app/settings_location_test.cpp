@@ -81,7 +81,10 @@ const UserFolders someUser{"/home/someone/cfg", "/home/someone"};
 
 struct PlaceCase {
     const char* name;
-    fs::perms folderMode;                     // the program's folder, owned by the test's user
+    fs::perms folderMode; // the program's folder
+    // Whether it belongs to the user who runs the program, or to another (the test's user,
+    // who then runs it as nobody).
+    bool runnersOwn;
     std::function<void(const fs::path&)> put; // what lies in it beforehand
     bool portable;
 };
@@ -92,11 +95,16 @@ class SettingsPlace : public ::testing::TestWithParam<PlaceCase> {};
 
 TEST_P(SettingsPlace, DecidedFromTheProgramFolder) {
     const auto& c = GetParam();
+    if (!c.runnersOwn && ::geteuid() != 0)
+        GTEST_SKIP() << "a folder of another user needs root to be made";
     SharedFolder temp;
     const auto program = temp.path() / "dorvane";
     fs::create_directory(program);
     c.put(program);
     fs::permissions(program, c.folderMode);
+    if (c.runnersOwn && ::geteuid() == 0) {
+        ASSERT_EQ(::chown(program.c_str(), nobodyId, nobodyId), 0);
+    }
     const std::string expected =
         c.portable ? "portable: " + program.string() : "per user: /home/someone/cfg/dorvane";
     EXPECT_EQ(
@@ -133,17 +141,21 @@ void otherFile(const fs::path& folder) {
 }
 
 const fs::perms openToAll = fs::perms(0777);
+const fs::perms ownFolder = fs::perms(0755);
 const fs::perms closed = fs::perms(0555);
 
 INSTANTIATE_TEST_SUITE_P(
     , SettingsPlace,
-    ::testing::Values(PlaceCase{"WritableFolderNoFile", openToAll, nothing, true},
-                      PlaceCase{"WritableFolderWithFile", openToAll, writableFile, true},
-                      PlaceCase{"ClosedFolderNoFile", closed, nothing, false},
-                      PlaceCase{"ClosedFolderOtherCaseName", closed, otherFile, false},
-                      PlaceCase{"ClosedFolderReadOnlyFile", closed, readOnlyFile, true},
-                      PlaceCase{"ClosedFolderWritableFile", closed, writableFile, true},
-                      PlaceCase{"ClosedFolderDanglingLink", closed, danglingLink, true}),
+    ::testing::Values(PlaceCase{"OwnFolderNoFile", ownFolder, true, nothing, true},
+                      PlaceCase{"OwnFolderWithFile", ownFolder, true, writableFile, true},
+                      PlaceCase{"OwnClosedFolderNoFile", closed, true, nothing, false},
+                      PlaceCase{"OthersOpenFolderNoFile", openToAll, false, nothing, false},
+                      PlaceCase{"OthersOpenFolderWithFile", openToAll, false, writableFile, true},
+                      PlaceCase{"ClosedFolderNoFile", closed, false, nothing, false},
+                      PlaceCase{"ClosedFolderOtherCaseName", closed, false, otherFile, false},
+                      PlaceCase{"ClosedFolderReadOnlyFile", closed, false, readOnlyFile, true},
+                      PlaceCase{"ClosedFolderWritableFile", closed, false, writableFile, true},
+                      PlaceCase{"ClosedFolderDanglingLink", closed, false, danglingLink, true}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // Where the per-user file goes, for a program folder that takes no new file (in /usr, so that
@@ -203,6 +215,17 @@ TEST(ReadOnlyHierarchy, NoNewFileBesideAProgramInUsrEvenWhereItCouldBeWritten) {
     const auto location = settingsLocation("/usr/lib", "Dorvan.ini", someUser);
     EXPECT_EQ(describe(location), "per user: /home/someone/cfg/dorvane");
     EXPECT_FALSE(fs::exists("/usr/lib/Dorvan.ini"));
+}
+
+// A copy that root runs in a folder of root's own may be one that every user runs: root's first
+// save goes to root's own configuration folder, not beside the program.
+TEST(RootsCopy, NoNewFileBesideTheProgram) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root";
+    SharedFolder temp;
+    EXPECT_EQ(describe(settingsLocation(temp.path(), "Dorvan.ini", someUser)),
+              "per user: /home/someone/cfg/dorvane");
+    EXPECT_TRUE(fs::is_empty(temp.path()));
 }
 
 TEST(ProbeFolder, RefusedByPermissionsAcceptedOtherwise) {
