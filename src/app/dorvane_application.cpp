@@ -43,6 +43,8 @@ DorvaneApplication::DorvaneApplication(int& argc, char** argv)
     setApplicationName(applicationTitle());
     setApplicationDisplayName(applicationTitle());
     setApplicationVersion(kApplicationVersion);
+    // For the window's title bar and taskbar entry, and for every message box.
+    setWindowIcon(programIcon());
     // Ties the window to the installed desktop entry (taskbar icon and name).
     setDesktopFileName(QStringLiteral("org.dorvane.Dorvane"));
     // The window decides when the program ends ("Exit" or an accepted close request), not Qt's
@@ -57,13 +59,6 @@ bool DorvaneApplication::notify(QObject* receiver, QEvent* event) {
         // nobody answers a box any more.
         if (event->type() == QEvent::Quit && event->spontaneous() && m_form)
             m_form->endUnattended();
-        // The icon goes to the application with the first show event, when the first window
-        // exists and is not mapped yet. Given before that window exists, the pictures would be
-        // converted for it twice: as Qt creates the native window and again for the widget.
-        if (!m_windowIconGiven && event->type() == QEvent::Show) {
-            m_windowIconGiven = true;
-            setWindowIcon(dorvane::windowIcon());
-        }
         return QApplication::notify(receiver, event);
     } catch (...) {
         showErrorBox(currentExceptionMessage());

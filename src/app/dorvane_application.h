@@ -10,9 +10,8 @@ namespace dorvane {
 
 class CloseSignals;
 
-// The application object: title "Dorvane", version 1.0.1, the program's icon (from the first
-// window's showing on), and the last line of defence that keeps exceptions from crossing Qt's
-// event loop.
+// The application object: title "Dorvane", version 1.0.1, the program's icon, and the last line
+// of defence that keeps exceptions from crossing Qt's event loop.
 class DorvaneApplication : public QApplication {
     Q_OBJECT
 public:
@@ -37,7 +36,6 @@ private:
 
     CloseSignals* m_closeSignals = nullptr;
     TMainForm* m_form = nullptr;
-    bool m_windowIconGiven = false;
     bool m_ending = false;
 };
 

@@ -1,7 +1,6 @@
 #include "close_signals.h"
 #include "display_choice.h"
 #include "dorvane_application.h"
-#include "font_config_preload.h"
 #include "main_form.h"
 #include "regional_settings.h"
 #include "session_bus.h"
@@ -23,11 +22,9 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(display.platform));
     std::optional<dorvane::PlatformStartWatch> watch(std::in_place, display.failureLine);
     dorvane::keepSessionBusFromAutolaunching();
-    dorvane::FontConfigPreload fonts;
     dorvane::DorvaneApplication application(argc, argv);
     watch.reset();
 
-    fonts.wait();
     application.setFont(dorvane::TMainForm::designFont());
     const auto settings = dorvane::settingsLocation(dorvane::programFolder(), "Dorvan.ini",
                                                     dorvane::userFoldersFromEnvironment());

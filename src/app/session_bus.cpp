@@ -9,7 +9,7 @@ namespace dorvane {
 
 namespace {
 // Not a transport libdbus knows: connecting fails at once, without a process or a socket.
-constexpr const char* RefusedBusAddress = "disabled:";
+constexpr const char* kRefusedBusAddress = "disabled:";
 } // namespace
 
 bool sessionBusFoundWithoutAutolaunch(const char* address, const char* runtimeDir) {
@@ -28,7 +28,7 @@ bool sessionBusFoundWithoutAutolaunch(const char* address, const char* runtimeDi
 void keepSessionBusFromAutolaunching() {
     if (!sessionBusFoundWithoutAutolaunch(std::getenv("DBUS_SESSION_BUS_ADDRESS"),
                                           std::getenv("XDG_RUNTIME_DIR")))
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", RefusedBusAddress, 1);
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", kRefusedBusAddress, 1);
 }
 
 } // namespace dorvane

@@ -9,11 +9,10 @@ namespace dorvane {
 bool sessionBusFoundWithoutAutolaunch(const char* address, const char* runtimeDir);
 
 // Call before the application object exists. Where no session bus is found without
-// autolaunching, sets DBUS_SESSION_BUS_ADDRESS to an address that libdbus refuses at once.
-// Without it every start would spawn dbus-launch and wait for it, and the first start on a
-// display would leave a dbus-daemon running until the display closes, only for Qt's
-// accessibility bridge to look for an accessibility bus that no such session has. A session
-// with a bus is left exactly as it is.
+// autolaunching, sets DBUS_SESSION_BUS_ADDRESS to an address that libdbus refuses at once, so that
+// no start spawns dbus-launch or leaves a dbus-daemon running until the display closes (all for
+// Qt's accessibility bridge, which finds no accessibility bus there). A session with a bus is left
+// exactly as it is.
 void keepSessionBusFromAutolaunching();
 
 } // namespace dorvane

@@ -12,7 +12,7 @@ namespace dorvane {
 namespace {
 
 constexpr int kMaxProbeAttempts = 100;
-const std::filesystem::path perUserFolderName = "dorvane";
+const std::filesystem::path kPerUserFolderName = "dorvane";
 
 std::optional<std::string> environmentValue(const char* name) {
     const char* value = std::getenv(name);
@@ -30,9 +30,9 @@ std::optional<std::filesystem::path> absolute(const std::optional<std::string>& 
 
 std::optional<std::filesystem::path> perUserFolder(const UserFolders& user) {
     if (const auto configHome = absolute(user.configHome))
-        return *configHome / perUserFolderName;
+        return *configHome / kPerUserFolderName;
     if (const auto home = absolute(user.home))
-        return *home / ".config" / perUserFolderName;
+        return *home / ".config" / kPerUserFolderName;
     return std::nullopt;
 }
 

@@ -10,10 +10,8 @@ namespace dorvane {
 
 namespace {
 
-// The PNGs of data/icons as unpremultiplied ARGB words (written at build time from their raw
-// RGBA bytes). That is the format of the window system's icon property: Qt hands the words over
-// as they are, where pictures in any other format would be converted at each start, once for
-// the native window and once more for the widget's icon.
+// The PNGs of data/icons as unpremultiplied ARGB words, written at build time: the format of the
+// X window system's icon property, which Qt hands over as it is, with nothing to decode at start.
 #include "window_icon_pixels.inc"
 
 struct Picture {
@@ -28,7 +26,7 @@ static_assert(std::size(kIconPixels16) == 16 * 16 && std::size(kIconPixels24) ==
 
 } // namespace
 
-QIcon windowIcon() {
+QIcon programIcon() {
     QIcon icon;
     for (const Picture& picture : kPictures) {
         // The image reads the program's own constant data in place: no copy, no decoding.

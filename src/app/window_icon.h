@@ -5,6 +5,6 @@
 namespace dorvane {
 
 // The program's icon at the four sizes drawn for it, for the window and the taskbar entry.
-QIcon windowIcon();
+QIcon programIcon();
 
 } // namespace dorvane

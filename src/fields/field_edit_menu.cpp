@@ -28,16 +28,23 @@ QMenu* createFieldEditMenu(NumericEdit* field) {
         action->setEnabled(enabled);
         QObject::connect(action, &QAction::triggered, menu, command);
     };
-    add("undo", editCaption("&Undo", "&Undo"), field->canUndoEdit(),
-        [field] { field->undoEdit(); });
+    // The line edit's own commands, run only where the field allows them.
+    add("undo", editCaption("&Undo", "&Undo"), field->canUndoEdit(), [field] {
+        if (field->canUndoEdit())
+            field->undo();
+    });
     menu->addSeparator();
-    add("cut", editCaption("Cu&t", "Cu&t"), field->canCut(), [field] { field->cutSelected(); });
-    add("copy", editCaption("&Copy", "&Copy"), field->canCopy(),
-        [field] { field->copySelected(); });
+    add("cut", editCaption("Cu&t", "Cu&t"), field->canCut(), [field] {
+        if (field->canCut())
+            field->cut();
+    });
+    add("copy", editCaption("&Copy", "&Copy"), field->canCopy(), [field] { field->copy(); });
     add("paste", editCaption("&Paste", "&Paste"), field->canPaste(),
         [field] { field->pasteFrom(QClipboard::Clipboard); });
-    add("delete", editCaption("Delete", "&Delete"), field->canDelete(),
-        [field] { field->deleteSelected(); });
+    add("delete", editCaption("Delete", "&Delete"), field->canDelete(), [field] {
+        if (field->canDelete())
+            field->del();
+    });
     menu->addSeparator();
     add("selectAll", editCaption("Select All", "Select &All"), field->canSelectAll(),
         [field] { field->selectAll(); });

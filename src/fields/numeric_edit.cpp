@@ -1,6 +1,5 @@
 #include "numeric_edit.h"
 
-#include "caret_steps.h"
 #include "field_edit_menu.h"
 #include "number_text.h"
 #include "numeric_edit_accessible.h"
@@ -10,19 +9,15 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QStyle>
-#include <QStyleHints>
 #include <QStyleOptionFrame>
-#include <QTextLayout>
 
 #include <algorithm>
-#include <cstdlib>
 #include <exception>
 #include <initializer_list>
 #include <limits>
-#include <memory>
 
 namespace dorvane {
 
@@ -34,6 +29,8 @@ constexpr char16_t kDeleteCharacter = 127;
 constexpr int kLineEditTextMargin = 2;
 // A line edit's cursor rectangle starts this many pixels left of the caret's own pixel.
 constexpr int kCursorRectLead = 5;
+constexpr QPalette::ColorGroup kColourGroups[] = {QPalette::Active, QPalette::Inactive,
+                                                  QPalette::Disabled};
 
 bool matchesAny(QKeyEvent* event, std::initializer_list<QKeySequence::StandardKey> keys) {
     for (const QKeySequence::StandardKey key : keys)
@@ -111,52 +108,6 @@ bool isPlainEscape(QKeyEvent* event) {
 // Focus moves that the field takes no part in: its own context menu opening and closing.
 bool isPopupFocus(QFocusEvent* event) { return event->reason() == Qt::PopupFocusReason; }
 
-// Characters from `from` to `to` of a text, laid out on one line as a line edit lays out its
-// own: the part of a long text that is drawn, or that a scroll is measured over.
-class LaidOutPart {
-public:
-    LaidOutPart(const QString& text, qsizetype from, qsizetype to, const QFont& font)
-        : m_first(from)
-        , m_layout(std::make_unique<QTextLayout>(text.mid(from, to - from), font)) {
-        QTextOption option = m_layout->textOption();
-        option.setFlags(QTextOption::IncludeTrailingSpaces);
-        m_layout->setTextOption(option);
-        m_layout->setCacheEnabled(true);
-        m_layout->beginLayout();
-        m_line = m_layout->createLine();
-        m_layout->endLayout();
-    }
-
-    qsizetype first() const { return m_first; }
-    qsizetype end() const { return m_first + m_layout->text().size(); }
-    QString characters() const { return m_layout->text(); }
-    // Where the caret stands at `position` (an offset into the whole text), from the part's start.
-    qreal x(qsizetype position) const {
-        return m_line.cursorToX(static_cast<int>(position - m_first));
-    }
-    // Where the part's start is drawn when the caret place at `position` is drawn at `xThere`.
-    qreal startWhen(qsizetype position, qreal xThere) const { return xThere - x(position); }
-    qsizetype positionAt(qreal x) const { return m_first + m_line.xToCursor(x); }
-    qreal width() const { return m_line.naturalTextWidth(); }
-    QTextLayout& layout() const { return *m_layout; }
-
-private:
-    qsizetype m_first;
-    std::unique_ptr<QTextLayout> m_layout;
-    QTextLine m_line;
-};
-
-// How many characters either side of a place a drawn part of a long text reaches: no character
-// is narrower than a pixel, so a line `lineWidth` pixels wide never shows more.
-qsizetype partReach(int lineWidth) { return std::max(lineWidth, 0) + 8; }
-
-// The part of `text` a line `lineWidth` pixels wide can show with `position` anywhere on it.
-LaidOutPart partAround(const QString& text, qsizetype position, int lineWidth, const QFont& font) {
-    const qsizetype reach = partReach(lineWidth);
-    return {text, std::max<qsizetype>(0, position - reach), std::min(text.size(), position + reach),
-            font};
-}
-
 // A field without the focus hides its selection, also while another window is active: its
 // inactive selection colours are those of plain text. Only a field that has had the focus can
 // have a selection, so this waits for the first focus: Qt repaints a widget on every activation
@@ -194,15 +145,7 @@ NumericEdit::NumericEdit(DisplayFormat format, const RegionalSettings& settings,
         m_storedText = edited;
     });
     // Measured again whenever the text or the size changes; the first text, "0", fits.
-    connect(this, &QLineEdit::textChanged, this, [this](const QString& shown) {
-        useTextWindowFor(shown.size());
-        refit();
-        followCaret();
-    });
-    connect(this, &QLineEdit::cursorPositionChanged, this, [this] {
-        followCaret();
-        restartCaretBlink();
-    });
+    connect(this, &QLineEdit::textChanged, this, [this] { refit(); });
 }
 
 Amount NumericEdit::amountValue() const { return readAmount(viewOf(m_storedText), m_settings); }
@@ -223,11 +166,7 @@ void NumericEdit::setFieldReadOnly(bool readOnly) {
     setAttribute(Qt::WA_InputMethodEnabled, !readOnly);
 }
 
-bool NumericEdit::canUndoEdit() const {
-    if (m_textWindow)
-        return !m_readOnly && m_windowEditsDone > 0;
-    return !m_readOnly && isUndoAvailable();
-}
+bool NumericEdit::canUndoEdit() const { return !m_readOnly && isUndoAvailable(); }
 bool NumericEdit::canCut() const { return !m_readOnly && hasSelectedText(); }
 bool NumericEdit::canCopy() const { return hasSelectedText(); }
 bool NumericEdit::canPaste() const { return !m_readOnly; }
@@ -259,13 +198,8 @@ void NumericEdit::pasteFrom(QClipboard::Mode mode) {
         try {
             storeText(result);
         } catch (...) {
-            // As after the line edit's own paste, the text left of it stays where it was drawn.
-            pinScrollBeforeEdit(start);
-            m_scrollHeld = true;
-            setShownText(result);
+            setText(result);
             setCursorPosition(caret);
-            m_scrollHeld = false;
-            followCaret();
             m_edited = true;
             throw;
         }
@@ -298,7 +232,7 @@ bool NumericEdit::event(QEvent* event) {
 void NumericEdit::focusInEvent(QFocusEvent* event) {
     hideInactiveSelection(*this);
     QLineEdit::focusInEvent(event);
-    restartCaretBlink();
+    updateFittedDisplay();
     if (isPopupFocus(event))
         return;
     if (m_reportingError) {
@@ -329,7 +263,7 @@ void NumericEdit::focusOutEvent(QFocusEvent* event) {
         });
     }
     QLineEdit::focusOutEvent(event);
-    restartCaretBlink(); // stops it: no caret without the focus
+    updateFittedDisplay();
 }
 
 void NumericEdit::keyPressEvent(QKeyEvent* event) {
@@ -349,171 +283,7 @@ void NumericEdit::keyPressEvent(QKeyEvent* event) {
         event->accept(); // refused characters vanish without a sound
         return;
     }
-    if (m_textWindow && handleTextWindowKey(event))
-        return;
     QLineEdit::keyPressEvent(event);
-    followCaret();
-}
-
-bool NumericEdit::handleTextWindowKey(QKeyEvent* event) {
-    using K = QKeySequence;
-    const QString shown = text();
-    const qsizetype caret = cursorPosition();
-    // Forward is to the right in a left-to-right text.
-    const auto step = [&](bool forward, bool byWord) {
-        if (layoutDirection() == Qt::RightToLeft)
-            forward = !forward;
-        if (byWord)
-            return forward ? nextWordPosition(shown, caret) : previousWordPosition(shown, caret);
-        return forward ? nextCharacterPosition(shown, caret)
-                       : previousCharacterPosition(shown, caret);
-    };
-    // Deletes the selection, or without one (or by word) what lies between the caret and the
-    // step's end.
-    const auto deleteStep = [&](bool forward, bool byWord) {
-        if (byWord || !hasSelectedText())
-            selectTo(step(forward, byWord));
-        deleteSelected();
-    };
-    if (event->matches(K::MoveToNextChar) || event->matches(K::MoveToPreviousChar)) {
-        setCursorPosition(static_cast<int>(step(event->matches(K::MoveToNextChar), false)));
-    } else if (event->matches(K::SelectNextChar) || event->matches(K::SelectPreviousChar)) {
-        selectTo(step(event->matches(K::SelectNextChar), false));
-    } else if (event->matches(K::MoveToNextWord) || event->matches(K::MoveToPreviousWord)) {
-        setCursorPosition(static_cast<int>(step(event->matches(K::MoveToNextWord), true)));
-    } else if (event->matches(K::SelectNextWord) || event->matches(K::SelectPreviousWord)) {
-        selectTo(step(event->matches(K::SelectNextWord), true));
-    } else if (event->matches(K::Copy)) {
-        copySelected();
-    } else if (m_readOnly) {
-        return false; // a read-only field has refused every change already
-    } else if (event->matches(K::Undo)) {
-        undoEdit();
-    } else if (event->matches(K::Redo)) {
-        redoEdit();
-    } else if (event->matches(K::DeleteStartOfWord)) {
-        deleteStep(false, true);
-    } else if (event->key() == Qt::Key_Backspace) {
-        deleteStep(false, false);
-    } else if (insertsText(event) && event->text().at(0).isPrint()) {
-        insertInTextWindow(event->text());
-    } else if (event->matches(K::Cut)) {
-        cutSelected();
-    } else if (event->matches(K::DeleteEndOfWord)) {
-        deleteStep(true, true);
-    } else if (event->matches(K::Delete)) {
-        deleteStep(true, false);
-    } else if (event->matches(K::DeleteEndOfLine) || event->matches(K::DeleteCompleteLine)) {
-        const qsizetype from = event->matches(K::DeleteEndOfLine) ? caret : 0;
-        setSelection(static_cast<int>(from), static_cast<int>(shown.size() - from));
-        copySelected();
-        deleteSelected();
-    } else {
-        return false;
-    }
-    event->accept();
-    return true;
-}
-
-void NumericEdit::selectTo(qsizetype position) {
-    // The end of the selection away from the caret stays; without a selection, the caret.
-    const int caret = cursorPosition();
-    int anchor = caret;
-    if (hasSelectedText())
-        anchor = caret == selectionStart() ? selectionEnd() : selectionStart();
-    setSelection(anchor, static_cast<int>(position) - anchor);
-}
-
-void NumericEdit::copySelected(QClipboard::Mode mode) const {
-    if (hasSelectedText())
-        QGuiApplication::clipboard()->setText(selectedText(), mode);
-}
-
-void NumericEdit::cutSelected() {
-    if (m_readOnly || !hasSelectedText())
-        return;
-    copySelected();
-    deleteSelected();
-}
-
-void NumericEdit::deleteSelected() {
-    if (m_readOnly)
-        return;
-    if (!m_textWindow) {
-        del();
-        return;
-    }
-    if (hasSelectedText())
-        editTextWindow(selectionStart(), selectedText().size(), QString());
-}
-
-void NumericEdit::undoEdit() {
-    if (!m_textWindow) {
-        undo();
-        return;
-    }
-    if (m_readOnly || m_windowEditsDone == 0)
-        return;
-    const std::vector<WindowEdit>& run = m_windowEdits[--m_windowEditsDone];
-    for (auto edit = run.rbegin(); edit != run.rend(); ++edit)
-        applyWindowEdit(edit->at, edit->inserted.size(), edit->removed, edit->caretBefore,
-                        edit->selectionStartBefore, edit->selectionLengthBefore);
-    m_caretAfterEdit = -1;
-}
-
-void NumericEdit::redoEdit() {
-    if (!m_textWindow) {
-        redo();
-        return;
-    }
-    if (m_readOnly || m_windowEditsDone == m_windowEdits.size())
-        return;
-    for (const WindowEdit& edit : m_windowEdits[m_windowEditsDone++])
-        applyWindowEdit(edit.at, edit.removed.size(), edit.inserted,
-                        static_cast<int>(edit.at + edit.inserted.size()));
-    m_caretAfterEdit = -1;
-}
-
-void NumericEdit::insertInTextWindow(const QString& inserted) {
-    if (hasSelectedText())
-        editTextWindow(selectionStart(), selectedText().size(), inserted);
-    else
-        editTextWindow(cursorPosition(), 0, inserted);
-}
-
-void NumericEdit::editTextWindow(qsizetype at, qsizetype length, const QString& inserted) {
-    WindowEdit edit{at,
-                    text().mid(at, length),
-                    inserted,
-                    cursorPosition(),
-                    hasSelectedText() ? selectionStart() : 0,
-                    hasSelectedText() ? static_cast<int>(selectedText().size()) : 0};
-    // Edits one after the other at the caret make one run, as typing does in a line edit.
-    m_windowEdits.resize(m_windowEditsDone);
-    if (m_windowEdits.empty() || edit.caretBefore != m_caretAfterEdit ||
-        edit.selectionLengthBefore != 0)
-        m_windowEdits.emplace_back();
-    m_windowEdits.back().push_back(std::move(edit));
-    m_windowEditsDone = m_windowEdits.size();
-    const int caret = static_cast<int>(at + inserted.size());
-    applyWindowEdit(at, length, inserted, caret);
-    m_caretAfterEdit = caret;
-}
-
-void NumericEdit::applyWindowEdit(qsizetype at, qsizetype length, const QString& inserted,
-                                  int caret, int selectionStart, int selectionLength) {
-    pinScrollBeforeEdit(at);
-    QString changed = text();
-    changed.replace(at, length, inserted);
-    m_scrollHeld = true;
-    setText(changed);
-    if (selectionLength != 0)
-        setSelection(selectionStart, selectionLength);
-    else
-        setCursorPosition(caret);
-    m_scrollHeld = false;
-    emit textEdited(changed);
-    followCaret();
 }
 
 bool NumericEdit::handleReadOnlyKey(QKeyEvent* event) {
@@ -531,78 +301,7 @@ void NumericEdit::inputMethodEvent(QInputMethodEvent* event) {
         event->accept();
         return;
     }
-    if (text().size() + event->commitString().size() > kLongTextLength)
-        setTextWindow(true);
-    if (m_textWindow && !event->commitString().isEmpty() && event->preeditString().isEmpty()) {
-        // A composed text goes in as typed text does.
-        event->accept();
-        if (event->replacementLength() != 0) {
-            const qsizetype at = std::clamp<qsizetype>(cursorPosition() + event->replacementStart(),
-                                                       0, text().size());
-            const qsizetype length =
-                std::min<qsizetype>(event->replacementLength(), text().size() - at);
-            editTextWindow(at, length, event->commitString());
-        } else {
-            insertInTextWindow(event->commitString());
-        }
-        return;
-    }
     QLineEdit::inputMethodEvent(event);
-    followCaret();
-}
-
-QVariant NumericEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
-    // The line edit places the caret in a text it does not show at its start.
-    if (m_textWindow && query == Qt::ImCursorRectangle) {
-        const QRect line = textLineRect(font());
-        return QRect(line.x() + qRound(m_scrollReferenceX), line.y(), 1, line.height());
-    }
-    return QLineEdit::inputMethodQuery(query);
-}
-
-void NumericEdit::mousePressEvent(QMouseEvent* event) {
-    if (!m_textWindow || event->button() != Qt::LeftButton) {
-        QLineEdit::mousePressEvent(event);
-        return;
-    }
-    event->accept();
-    const bool tripleClick =
-        m_sinceDoubleClick.isValid() &&
-        m_sinceDoubleClick.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
-        (event->position().toPoint() - m_doubleClickPoint).manhattanLength() <
-            QGuiApplication::styleHints()->startDragDistance();
-    m_sinceDoubleClick.invalidate();
-    if (tripleClick) {
-        selectAll();
-        return;
-    }
-    const qsizetype position = textWindowPositionAt(event->position().x());
-    if (event->modifiers() & Qt::ShiftModifier)
-        selectTo(position);
-    else
-        setCursorPosition(static_cast<int>(position));
-}
-
-void NumericEdit::mouseMoveEvent(QMouseEvent* event) {
-    if (!m_textWindow) {
-        QLineEdit::mouseMoveEvent(event);
-        return;
-    }
-    event->accept();
-    if (event->buttons() & Qt::LeftButton)
-        selectTo(textWindowPositionAt(event->position().x()));
-}
-
-void NumericEdit::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (!m_textWindow || event->button() != Qt::LeftButton) {
-        QLineEdit::mouseDoubleClickEvent(event);
-        return;
-    }
-    event->accept();
-    const WordSpan word = wordAt(text(), textWindowPositionAt(event->position().x()));
-    setSelection(static_cast<int>(word.start), static_cast<int>(word.end - word.start));
-    m_sinceDoubleClick.start();
-    m_doubleClickPoint = event->position().toPoint();
 }
 
 void NumericEdit::mouseReleaseEvent(QMouseEvent* event) {
@@ -612,23 +311,7 @@ void NumericEdit::mouseReleaseEvent(QMouseEvent* event) {
         pasteFrom(QClipboard::Selection);
         return;
     }
-    if (m_textWindow && event->button() == Qt::LeftButton) {
-        // What the mouse selected becomes the selection other programs paste.
-        event->accept();
-        if (QGuiApplication::clipboard()->supportsSelection())
-            copySelected(QClipboard::Selection);
-        return;
-    }
     QLineEdit::mouseReleaseEvent(event);
-}
-
-void NumericEdit::timerEvent(QTimerEvent* event) {
-    if (event->timerId() != m_caretBlink.timerId()) {
-        QLineEdit::timerEvent(event);
-        return;
-    }
-    m_caretOn = !m_caretOn;
-    update();
 }
 
 void NumericEdit::contextMenuEvent(QContextMenuEvent* event) {
@@ -640,195 +323,21 @@ void NumericEdit::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
 }
 
-void NumericEdit::paintEvent(QPaintEvent* event) {
-    if (!drawsFittedText()) {
-        if (m_textWindow)
-            paintTextWindow();
-        else
-            QLineEdit::paintEvent(event);
-        return;
-    }
-    QPainter painter(this);
-    QStyleOptionFrame panel;
-    initStyleOption(&panel);
-    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
-    const DrawnText drawn = drawnText();
-    painter.setClipRect(drawn.line.adjusted(-kLineEditTextMargin, 0, kLineEditTextMargin, 0));
-    painter.setFont(drawn.font);
-    painter.setPen(palette().color(QPalette::Text));
-    const QFontMetricsF metrics(drawn.font);
-    // Centred on the line a line edit would use, so a smaller text sits on the same middle.
-    const qreal baseline =
-        drawn.line.y() + (drawn.line.height() - metrics.height()) / 2 + metrics.ascent();
-    painter.drawText(QPointF(drawn.left, baseline), drawn.characters);
-}
-
-void NumericEdit::paintTextWindow() {
-    QPainter painter(this);
-    QStyleOptionFrame panel;
-    initStyleOption(&panel);
-    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
-    painter.setClipRect(style()
-                            ->subElementRect(QStyle::SE_LineEditContents, &panel, this)
-                            .marginsRemoved(textMargins()));
-    // Drawn as the line edit draws its own text: its layout, selection colours and caret.
-    const QRect line = textLineRect(font());
-    const LaidOutPart part = partAround(text(), m_scrollReference, line.width(), font());
-    const QPointF origin(line.x() + part.startWhen(m_scrollReference, m_scrollReferenceX),
-                         line.y());
-    QList<QTextLayout::FormatRange> selections;
-    if (hasSelectedText()) {
-        const qsizetype start = std::clamp<qsizetype>(selectionStart(), part.first(), part.end());
-        const qsizetype end = std::clamp<qsizetype>(selectionEnd(), part.first(), part.end());
-        QTextLayout::FormatRange selected;
-        selected.start = static_cast<int>(start - part.first());
-        selected.length = static_cast<int>(end - start);
-        selected.format.setBackground(palette().brush(QPalette::Highlight));
-        selected.format.setForeground(palette().brush(QPalette::HighlightedText));
-        selections << selected;
-    }
-    painter.setPen(palette().color(QPalette::Text));
-    part.layout().draw(&painter, origin, selections);
-    if (drawsCaret())
-        part.layout().drawCursor(&painter, origin,
-                                 static_cast<int>(cursorPosition() - part.first()),
-                                 style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel, this));
-}
-
-bool NumericEdit::drawsCaret() const {
-    if (!hasFocus() || !m_caretOn)
-        return false;
-    if (!hasSelectedText())
-        return true;
-    QStyleOptionFrame panel;
-    initStyleOption(&panel);
-    return style()->styleHint(QStyle::SH_BlinkCursorWhenTextSelected, &panel, this) != 0;
-}
-
-void NumericEdit::restartCaretBlink() {
-    m_caretOn = true;
-    const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
-    if (m_textWindow && hasFocus() && flashTime > 0)
-        m_caretBlink.start(flashTime / 2, this);
-    else
-        m_caretBlink.stop();
-}
-
-qsizetype NumericEdit::textWindowPositionAt(qreal x) const {
-    const QRect line = textLineRect(font());
-    const LaidOutPart part = partAround(text(), m_scrollReference, line.width(), font());
-    const qreal origin = line.x() + part.startWhen(m_scrollReference, m_scrollReferenceX);
-    return part.positionAt(x - origin);
-}
-
-void NumericEdit::setShownText(const QString& text) {
-    // A new text starts a new history, as in a line edit.
-    m_windowEdits.clear();
-    m_windowEditsDone = 0;
-    m_caretAfterEdit = -1;
-    useTextWindowFor(text.size());
-    setText(text);
-}
-
-void NumericEdit::useTextWindowFor(qsizetype length) {
-    if (length > kLongTextLength)
-        setTextWindow(true);
-    else if (m_windowEdits.empty() && !isUndoAvailable() && !isRedoAvailable())
-        setTextWindow(false);
-}
-
-void NumericEdit::setTextWindow(bool on) {
-    if (on == m_textWindow)
-        return;
-    if (on) {
-        // The drawing goes on from where the line edit shows the caret now.
-        m_scrollReference = cursorPosition();
-        m_scrollReferenceX = cursorRect().x() + kCursorRectLead - textLineRect(font()).x();
-    }
-    m_textWindow = on;
-    // Not showing its text, the line edit takes it for a password and says so to input
-    // methods; the field's text is no secret.
-    const Qt::InputMethodHints hints = inputMethodHints();
-    setEchoMode(on ? QLineEdit::NoEcho : QLineEdit::Normal);
-    setInputMethodHints(hints);
-    followCaret();
-    restartCaretBlink();
-    update();
-}
-
-void NumericEdit::followCaret() {
-    if (!m_textWindow || m_scrollHeld)
-        return;
-    const QString shown = text();
-    const qsizetype length = shown.size();
-    const qsizetype caret = cursorPosition();
-    const int width = textLineRect(font()).width();
-    const qsizetype reach = partReach(width);
-    qsizetype reference = std::clamp<qsizetype>(m_scrollReference, 0, length);
-    qreal referenceX = m_scrollReferenceX;
-    if (std::abs(caret - reference) > reach) {
-        // Too far to measure: the least scroll that shows the caret puts it at the line's end
-        // on the side it went to.
-        referenceX = caret > reference ? width - 1 : 0;
-        reference = caret;
-    }
-    const LaidOutPart part(shown, std::max<qsizetype>(0, std::min(reference, caret) - reach),
-                           std::min(length, std::max(reference, caret) + reach), font());
-    // Where the part's start is drawn, from the line's left end. The rules are the line edit's,
-    // which scrolls by whole pixels and measures the caret's place rounded to one.
-    qreal origin = part.startWhen(reference, referenceX);
-    const qreal caretX = part.x(caret);
-    const int caretColumn = qRound(origin + caretX);
-    const bool whole = part.first() == 0 && part.end() == length;
-    const int widthUsed = qRound(part.width()) + 1;
-    if (whole && widthUsed <= width)
-        origin = width - 1 - widthUsed; // the text fits: right-aligned
-    else if (caretColumn >= width)
-        origin += width - 1 - caretColumn;
-    else if (caretColumn < 0)
-        origin -= caretColumn;
-    else if (part.end() == length && qRound(origin + part.x(length)) + 1 < width)
-        origin += width - 2 - qRound(origin + part.x(length)); // no room free after its end
-    else if (part.first() == 0 && origin > 0)
-        origin = 0; // nor before its start
-    m_scrollReference = caret;
-    m_scrollReferenceX = origin + caretX;
-    update();
-}
-
-void NumericEdit::pinScrollBeforeEdit(qsizetype editFrom) {
-    if (!m_textWindow)
-        return;
-    const QString shown = text();
-    const qsizetype reference = std::clamp<qsizetype>(m_scrollReference, 0, shown.size());
-    if (editFrom < 0)
-        editFrom = hasSelectedText() ? selectionStart() : cursorPosition();
-    const qsizetype reach = partReach(textLineRect(font()).width());
-    const qsizetype pin = std::max<qsizetype>(0, std::min(editFrom, reference) - reach);
-    // A selection reaching far back: the edit starts the scrolling afresh.
-    if (reference - pin > 2 * reach)
-        return;
-    const LaidOutPart part(shown, pin, reference, font());
-    m_scrollReferenceX -= part.x(reference) - part.x(pin);
-    m_scrollReference = pin;
-}
-
 void NumericEdit::resizeEvent(QResizeEvent* event) {
     QLineEdit::resizeEvent(event);
     refit();
-    followCaret();
 }
 
 void NumericEdit::changeEvent(QEvent* event) {
     QLineEdit::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         refit();
-        followCaret();
-    }
+    else if (event->type() == QEvent::PaletteChange)
+        updateFittedDisplay();
 }
 
 QRect NumericEdit::textLineRect(const QFont& font) const {
-    // A text of megabytes would be laid out on every paint; its start stands for it.
+    // A text of megabytes would be laid out whole for each measure; its start stands for it.
     return textLineRect(font, QFontMetrics(font).boundingRect(measuredPart(text())).height());
 }
 
@@ -854,7 +363,41 @@ void NumericEdit::refit() {
         setToolTip(whole);
     if (accessibleDescription() != whole)
         setAccessibleDescription(whole);
-    update();
+    updateFittedDisplay();
+}
+
+void NumericEdit::updateFittedDisplay() {
+    if (!drawsFittedText()) {
+        if (m_fittedDisplay)
+            m_fittedDisplay->hide();
+        return;
+    }
+    if (!m_fittedDisplay) {
+        m_fittedDisplay = new QLabel(this);
+        m_fittedDisplay->setTextFormat(Qt::PlainText);
+        // Right whatever the layout direction, as the line edit's own alignment.
+        m_fittedDisplay->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter);
+        m_fittedDisplay->setAutoFillBackground(true);
+        // Clicks, the tooltip and the menu belong to the field beneath.
+        m_fittedDisplay->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    // The label covers the line edit's own text in the field's colours.
+    QPalette colours = palette();
+    for (const QPalette::ColorGroup group : kColourGroups) {
+        colours.setBrush(group, QPalette::Window, colours.brush(group, QPalette::Base));
+        colours.setBrush(group, QPalette::WindowText, colours.brush(group, QPalette::Text));
+    }
+    m_fittedDisplay->setPalette(colours);
+    m_fittedDisplay->setFont(m_fit.font);
+    m_fittedDisplay->setText(m_fit.shown);
+    const DrawnText drawn = drawnText();
+    const QRect covered = drawn.line.adjusted(-kLineEditTextMargin, 0, kLineEditTextMargin, 0);
+    m_fittedDisplay->setGeometry(covered);
+    // Right-aligned by its advance: what of the glyphs' ink reaches beyond it stays inside.
+    const qreal advance = measureText(m_fit.shown, m_fit.font).advance;
+    const int rightMargin = covered.right() + 1 - qRound(drawn.left + advance);
+    m_fittedDisplay->setContentsMargins(0, 0, std::max(rightMargin, 0), 0);
+    m_fittedDisplay->show();
 }
 
 NumericEdit::DrawnText NumericEdit::drawnText() const {
@@ -869,14 +412,6 @@ NumericEdit::DrawnText NumericEdit::drawnText() const {
         return drawn;
     }
     drawn.font = font();
-    if (m_textWindow) {
-        const LaidOutPart part =
-            partAround(text(), m_scrollReference, drawn.line.width(), drawn.font);
-        drawn.characters = part.characters();
-        drawn.first = part.first();
-        drawn.left = drawn.line.x() + part.startWhen(m_scrollReference, m_scrollReferenceX);
-        return drawn;
-    }
     drawn.characters = text();
     if (!hasFocus()) {
         // Where a line edit puts a right-aligned text that fits: the caret's pixel and the
@@ -897,13 +432,11 @@ NumericEdit::DrawnText NumericEdit::drawnText() const {
 QRect NumericEdit::characterRect(int offset) const {
     const DrawnText drawn = drawnText();
     const bool cutOff = m_fit.elided && drawsFittedText() && offset >= drawn.characters.size() - 1;
-    const qsizetype local = offset - drawn.first;
-    if (offset < 0 || offset >= text().size() || cutOff || local < 0 ||
-        local >= drawn.characters.size())
+    if (offset < 0 || offset >= text().size() || cutOff || offset >= drawn.characters.size())
         return {};
     const QFontMetricsF metrics(drawn.font);
-    const qreal x = drawn.left + metrics.horizontalAdvance(drawn.characters.left(local));
-    const qreal width = metrics.horizontalAdvance(drawn.characters.at(local));
+    const qreal x = drawn.left + metrics.horizontalAdvance(drawn.characters.left(offset));
+    const qreal width = metrics.horizontalAdvance(drawn.characters.at(offset));
     return QRectF(x, drawn.line.y(), width, drawn.line.height()).toAlignedRect();
 }
 
@@ -919,7 +452,7 @@ int NumericEdit::characterAt(const QPoint& point) const {
     for (qsizetype i = 0; i < whole; ++i) {
         const qreal next = x + metrics.horizontalAdvance(drawn.characters.at(i));
         if (point.x() >= x && point.x() < next)
-            return static_cast<int>(drawn.first + i);
+            return static_cast<int>(i);
         x = next;
     }
     return -1;
@@ -962,7 +495,7 @@ void NumericEdit::showValue() {
                                      : formatRate(rateValue(), m_settings);
     const QString display = QString::fromStdU16String(shown);
     if (display != text())
-        setShownText(display);
+        setText(display);
 }
 
 template<class Step> void NumericEdit::reportingErrors(Step step) {

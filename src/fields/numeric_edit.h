@@ -4,13 +4,12 @@
 #include "regional_settings.h"
 #include "text_fit.h"
 
-#include <QBasicTimer>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QLineEdit>
 
 #include <functional>
-#include <vector>
+
+class QLabel;
 
 namespace dorvane {
 
@@ -71,30 +70,18 @@ public:
     // text is stored at once; a read-only field inserts nothing and stores what it shows. This and
     // revertToCommitted() send their errors to the error handler, like the event handlers.
     void pasteFrom(QClipboard::Mode mode = QClipboard::Clipboard);
-    // Copy, cut and delete the selection, also while the field draws a long text itself (the
-    // line edit's own copy and cut refuse a text it does not show).
-    void copySelected(QClipboard::Mode mode = QClipboard::Clipboard) const;
-    void cutSelected();
-    void deleteSelected();
-    // Undo the last run of edits (typing without moving the caret elsewhere is one run).
-    void undoEdit();
-    void redoEdit();
     // Escape: the last stored text comes back, shown and all selected.
     void revertToCommitted();
     // Set Text on behalf of an assistive tool; an editable field only (a read-only one keeps its
     // text). Errors go to the error handler, as from the field's own events.
     void setFieldTextFromAssistant(const QString& text);
 
-    // How the shown text is drawn while the field has no focus: whole in the field's font, whole
-    // in a smaller one, or cut with "…" (the whole text is then the tooltip and the accessible
-    // description). With the focus the field draws as any line edit, in its own font.
+    // How the shown text is displayed while the field has no focus: whole in the field's font,
+    // whole in a smaller one, or cut with "…" (the whole text is then the tooltip and the
+    // accessible description). A text the line edit cannot show whole is displayed by a label
+    // laid over the line; with the focus the field is a plain line edit in its own font.
     const TextFit& textFit() const { return m_fit; }
     bool drawsFittedText() const { return !hasFocus() && !m_fit.lineEditFits; }
-    // A text longer than this is not handed to the line edit to show: it lays its whole text out
-    // on every change of the text or the selection, about a quarter second per million
-    // characters. The field then draws the characters around the caret itself.
-    static constexpr qsizetype kLongTextLength = 10000;
-    bool drawsTextWindow() const { return m_textWindow; }
     // Where the character at `offset` of the shown text is drawn, in the field's coordinates;
     // an empty rectangle for a character cut off by "…".
     QRect characterRect(int offset) const;
@@ -107,58 +94,13 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
-    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     void storeText(const QString& text);
-    // Shows `text` in the line edit, first drawing it itself when it is long.
-    void setShownText(const QString& text);
-    // Whether the field draws its text itself: on for a long text, off for a short one unless
-    // the undo history may still bring a long one back.
-    void useTextWindowFor(qsizetype length);
-    void setTextWindow(bool on);
-    // The keys the line edit cannot handle for a text it does not show: moves by character and
-    // word, deleting at the caret, copy and cut. Returns whether `event` was one of them.
-    bool handleTextWindowKey(QKeyEvent* event);
-    // Moves the caret to `position`, the selection's other end staying where it is.
-    void selectTo(qsizetype position);
-    // An edit of a text the field draws itself: the line edit would take it for a password's,
-    // whose undo only clears the line. Replaces `length` characters at `at` with `inserted` as
-    // the user's edit, leaving the caret after it, and records it to be undone.
-    void editTextWindow(qsizetype at, qsizetype length, const QString& inserted);
-    // Replaces the selection, or inserts at the caret.
-    void insertInTextWindow(const QString& inserted);
-    struct WindowEdit {
-        qsizetype at;
-        QString removed;
-        QString inserted;
-        int caretBefore;
-        int selectionStartBefore;
-        int selectionLengthBefore;
-    };
-    // Puts `from` where `to` was in the text as the user's edit; the caret goes to `caret`,
-    // then selects `selectionLength` characters from `selectionStart` when that is not 0.
-    void applyWindowEdit(qsizetype at, qsizetype length, const QString& inserted, int caret,
-                         int selectionStart = 0, int selectionLength = 0);
-    // Scrolls the drawn text as a line edit scrolls its own: the least that shows the caret.
-    void followCaret();
-    // Before an edit: the point the scrolling is measured from moves left of anything the edit
-    // can change, so the characters left of the edit stay where they are drawn.
-    void pinScrollBeforeEdit(qsizetype editFrom = -1);
-    void restartCaretBlink();
-    bool drawsCaret() const;
-    // The character offset nearest to `x` (field coordinates) in the drawn text window.
-    qsizetype textWindowPositionAt(qreal x) const;
-    void paintTextWindow();
     void showValue();
     // The stored text becomes the value exactly as shown, plainly written; then shown, committed.
     void storeShownValue();
@@ -173,11 +115,12 @@ private:
     QRect textLineRect(const QFont& font, int inkHeight) const;
     // Works out m_fit again for the shown text, the field's size and font.
     void refit();
-    // The text as it is drawn now: its font, the characters drawn and where the first starts.
+    // Shows, places or hides the label that displays the fitted text.
+    void updateFittedDisplay();
+    // The text as it is drawn now: its font, its characters and where the first starts.
     struct DrawnText {
         QFont font;
         QString characters;
-        qsizetype first = 0; // the offset in the shown text of the first character drawn
         qreal left = 0;
         QRect line;
     };
@@ -198,24 +141,8 @@ private:
     bool m_skipActivationFocusIn = false;
     std::function<void(const QString&)> m_errorHandler;
     TextFit m_fit;
-    bool m_textWindow = false;
-    // The edits made while the field draws its text itself, in runs undone as one; the first
-    // m_windowEditsDone runs are done, the rest were undone and can be redone.
-    std::vector<std::vector<WindowEdit>> m_windowEdits;
-    std::size_t m_windowEditsDone = 0;
-    // The caret after the last edit: a run goes on while the caret stays there.
-    int m_caretAfterEdit = -1;
-    // While an edit replaces the text, the caret passes through the text's end on its way back;
-    // the scroll follows only where it comes to rest.
-    bool m_scrollHeld = false;
-    // Where the drawn text stands while the field draws it itself: the character at offset
-    // m_scrollReference starts m_scrollReferenceX pixels right of the line's left end.
-    qsizetype m_scrollReference = 0;
-    qreal m_scrollReferenceX = 0;
-    bool m_caretOn = true;
-    QBasicTimer m_caretBlink;
-    QElapsedTimer m_sinceDoubleClick;
-    QPoint m_doubleClickPoint;
+    // Made when a text first needs it; most fields never do.
+    QLabel* m_fittedDisplay = nullptr;
 };
 
 } // namespace dorvane

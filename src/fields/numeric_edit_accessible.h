@@ -20,6 +20,10 @@ public:
     QString text(QAccessible::Text t) const override;
     void setText(QAccessible::Text t, const QString& text) override;
     void* interface_cast(QAccessible::InterfaceType type) override;
+    // The label that may display a fitted text is part of the field, not a child of its own.
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
 
     // QAccessibleTextInterface; offsets count UTF-16 units of the shown text, rectangles and
     // points are in screen coordinates.

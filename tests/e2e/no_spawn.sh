@@ -4,8 +4,6 @@
 # program's own exec must be the only one. Where a session has a bus, the program still
 # connects to it (Qt's accessibility bridge looks there for the accessibility bus). A last start
 # with an explicit "autolaunch:" address shows that the trace does see the spawn it looks for.
-# The trace also shows fontconfig's settings read once, on a thread beside the main one that
-# is kept off the main thread's processor.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
@@ -32,7 +30,7 @@ traced_start() { # label env-arguments...
     shift
     TRACE=$E2E_TMP/$label.trace
     (cd "$E2E_TMP" && exec env "$@" LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 \
-        strace -f -qq -e trace=execve,connect,openat,sched_setaffinity -o "$TRACE" \
+        strace -f -qq -e trace=execve,connect -o "$TRACE" \
         "$app_dir/dorvane") >>"$E2E_TMP/output.log" 2>&1 &
     local tracer=$!
     _window_up() { E2E_WIN=$(xdotool search --onlyvisible --name '^Dorvane$' 2>/dev/null | head -n 1) && [[ -n "$E2E_WIN" ]]; }
@@ -53,27 +51,6 @@ runtime=$XDG_RUNTIME_DIR # lib.sh's private runtime folder, with no bus in it
 traced_start no-bus -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$runtime"
 e2e_check_eq "no bus: no process spawned" "" "$(foreign_execs)"
 e2e_check_eq "no bus: exactly one exec" 1 "$(grep -c 'execve(' "$TRACE")"
-
-# fontconfig's main settings file is the first it reads. Read twice, the configuration was
-# loaded twice (the font database beside the loading thread); read by the main thread, the
-# loading did not run beside QApplication's start.
-# (A call another thread interrupts is traced in two lines: the first names the file.)
-config_reads=$(grep 'openat([^,]*, "/etc/fonts/fonts.conf"' "$TRACE" || true)
-e2e_check_eq "fontconfig's settings read once" 1 "$(grep -c . <<<"$config_reads")"
-main_thread=$(awk '/execve\(/ { print $1; exit }' "$TRACE")
-loader=$(awk '{ print $1; exit }' <<<"$config_reads")
-e2e_check "fontconfig's settings read beside the main thread" test "$loader" != "$main_thread"
-# Left to the scheduler, the thread often waited behind the main thread on its processor. With
-# more than one processor it is given all but that one; with one, no mask at all.
-loader_masks=$(grep -E "sched_setaffinity\($loader, " "$TRACE" || true)
-if (($(nproc) > 1)); then
-    e2e_check_eq "fontconfig's thread given a processor mask" 1 "$(grep -c . <<<"$loader_masks")"
-    mask_size=$(sed -E 's/.*\[([0-9 ]*)\].*/\1/' <<<"$loader_masks" | wc -w)
-    e2e_check "fontconfig's thread kept off one processor ($mask_size of $(nproc))" \
-        test "$mask_size" -eq $(($(nproc) - 1))
-else
-    e2e_check_eq "one processor: fontconfig's thread has no mask" "" "$loader_masks"
-fi
 
 bus_socket=$E2E_TMP/session-bus
 start_bus "$bus_socket" >/dev/null

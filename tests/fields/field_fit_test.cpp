@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -170,6 +171,7 @@ private slots:
         QCOMPARE(field->text(), shown);
         QCOMPARE(field->drawsFittedText(), fitted);
         QCOMPARE(field->textFit().elided, elided);
+        QCOMPARE(fittedDisplay(field), fitted ? field->textFit().shown : QString());
         const QString whole = elided ? shown : QString();
         QCOMPARE(field->toolTip(), whole);
         QCOMPARE(field->accessibleDescription(), whole);
@@ -187,6 +189,7 @@ private slots:
         field->setFocus(Qt::TabFocusReason);
         QVERIFY(field->hasFocus());
         QVERIFY(!field->drawsFittedText());
+        QCOMPARE(fittedDisplay(field), QString());
         QCOMPARE(field->text(), shown);
         field->selectAll();
         field->copy();
@@ -194,6 +197,7 @@ private slots:
         window.button->setFocus(Qt::TabFocusReason);
         QCOMPARE(field->text(), shown);
         QCOMPARE(field->drawsFittedText(), fitted);
+        QCOMPARE(fittedDisplay(field), fitted ? field->textFit().shown : QString());
         QCOMPARE(field->amountValue(), amount);
     }
 
@@ -210,6 +214,15 @@ private slots:
     }
 
 private:
+    // What the label laid over the field displays in the fitted font, empty while none shows.
+    static QString fittedDisplay(NumericEdit* field) {
+        const auto* label = field->findChild<QLabel*>();
+        if (!label || !label->isVisible())
+            return {};
+        return label->font() == field->textFit().font ? label->text()
+                                                      : QStringLiteral("(another font)");
+    }
+
     // The field's line of text as the style lays out a line edit's contents, less the two
     // pixels a line edit keeps free at each end.
     static QRect textLine(NumericEdit* field) {

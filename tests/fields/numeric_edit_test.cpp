@@ -186,13 +186,12 @@ private:
         QCoreApplication::sendEvent(target, &request);
     }
 
-    // Lets the watchdog close the error box, then gives the window back its activation as a
-    // window manager does (the offscreen platform does not), and lets that settle too.
+    // Waits for the watchdog to close the error box, then gives the window back its activation
+    // as a window manager does (the offscreen platform does not).
     void afterErrorBox() {
-        QTest::qWait(100);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-        QTest::qWait(100);
     }
 
     // Shows each error as the calculator window does: a modal box, here closed by the watchdog.
@@ -478,10 +477,11 @@ private slots:
         QCOMPARE(focused(), f);
     }
 
-    // Ten megabytes of digits, as a user may paste by mistake: the paste and leaving the field
-    // each answer at once, and store what a paste of any size stores. Measured in the processor
-    // time of the thread, steadier than the clock on a busy machine, with a wide bound: a paste
-    // through the line edit's own paste took five seconds and more.
+    // Ten megabytes of digits, as a user may paste by mistake: the paste stores what a paste of
+    // any size stores, and leaving the field goes on from there. The one time bound here guards
+    // the window against freezing: a paste through the line edit's own paste, an undo step per
+    // character, took five seconds and more. Measured in the thread's processor time, steadier
+    // than the clock on a busy machine.
     void pasteOfTenMegabytesAnswers_data() {
         QTest::addColumn<QString>("keysBefore");
         QTest::addColumn<QString>("storedBeforeLeaving");
@@ -506,35 +506,22 @@ private slots:
         QGuiApplication::clipboard()->setText(QStringLiteral("1234567890").repeated(1024 * 1024));
         tabInto(gross);
         typeKeys(keysBefore);
-        double start = processorSeconds();
+        const double start = processorSeconds();
         QTest::keyClick(gross, Qt::Key_V, Qt::ControlModifier);
         const double paste = processorSeconds() - start;
         // Beyond the largest amount: reads as zero, as any text that forms no amount.
         QCOMPARE(gross->storedText(), storedBeforeLeaving);
         QCOMPARE(gross->text(), QStringLiteral("$0.00"));
         QVERIFY(!gross->isEdited());
-        start = processorSeconds();
         pressTab();
-        const double leaving = processorSeconds() - start;
         QCOMPARE(gross->storedText(), QStringLiteral("0.00"));
-        qInfo("paste %.3f s, leaving %.3f s of processor time", paste, leaving);
         QVERIFY2(paste < boundSeconds, qPrintable(QString::number(paste)));
-        QVERIFY2(leaving < boundSeconds, qPrintable(QString::number(leaving)));
     }
 
     // Ten megabytes of digits pasted into the rate field form a number beyond a double: the field
-    // keeps the pasted text shown. Each step keeps the text, the caret and what is stored, and
-    // answers at once, also those that change the text or the selection.
-    void rateShowingTenMegabytesAnswers() {
-        // What a user takes for an answer. A line edit shown the whole text laid it out again
-        // after every change of it or of its selection: two seconds and more for each step.
-        // Under the sanitizers, which poison and check every byte of the megabytes copied, the
-        // paste and the leaving took 4.9 to 5.5 s; the optimised build holds the answer time.
-#ifdef DORVANE_SANITIZED
-        constexpr double boundSeconds = 15;
-#else
-        constexpr double boundSeconds = 0.5;
-#endif
+    // keeps the pasted text shown. Each step, also those that change the text or the selection,
+    // completes and keeps the text, the caret and what is stored.
+    void rateShowingTenMegabytesKeepsEverything() {
         openWindow();
         NumericEdit* rate = m_window->rate;
         rate->setErrorHandler([this](const QString& message) { m_reported << message; });
@@ -562,14 +549,8 @@ private slots:
             {"leaving", pressTab, typed, typed.size() - 1},
             {"repaint without the focus", [rate] { rate->repaint(); }, typed, typed.size() - 1},
         };
-        QStringList slow;
         for (const Step& step : steps) {
-            const double start = processorSeconds();
             step.act();
-            const double spent = processorSeconds() - start;
-            qInfo("%s: %.3f s of processor time", step.name, spent);
-            if (spent >= boundSeconds)
-                slow << QStringLiteral("%1 (%2 s)").arg(QLatin1String(step.name)).arg(spent);
             QVERIFY2(rate->text() == step.shown, step.name);
             QVERIFY2(rate->cursorPosition() == step.caret, step.name);
             QVERIFY2(rate->storedText() == step.shown, step.name);
@@ -577,7 +558,6 @@ private slots:
         QCOMPARE(focused(), m_window->gross);
         QVERIFY(rate->isEdited());
         QCOMPARE(m_reported, QStringList(2, QStringLiteral("Floating point overflow")));
-        QVERIFY2(slow.isEmpty(), qPrintable(slow.join(QStringLiteral(", "))));
     }
 
     // Pasted into the middle of a selection-less field, the text goes in at the caret, which
@@ -883,7 +863,8 @@ private slots:
 
         typeKeys(QStringLiteral("{SelectAll}16"));
         pressTab();
-        QTest::qWait(300);
+        // Anything the leaving set off is delivered before the count.
+        QCoreApplication::processEvents();
         QCOMPARE(m_reported.size(), 3);
         QCOMPARE(rate->rateValue(), 16.0);
         QCOMPARE(rate->text(), QStringLiteral("16.00"));
