@@ -217,15 +217,24 @@ TEST(ReadOnlyHierarchy, NoNewFileBesideAProgramInUsrEvenWhereItCouldBeWritten) {
     EXPECT_FALSE(fs::exists("/usr/lib/Dorvan.ini"));
 }
 
-// A copy that root runs in a folder of root's own may be one that every user runs: root's first
-// save goes to root's own configuration folder, not beside the program.
-TEST(RootsCopy, NoNewFileBesideTheProgram) {
+// A copy that root runs in a folder of root's own that others can reach may be one that every
+// user runs: root's first save goes to root's own configuration folder, not beside the program.
+// In a folder that nobody else can reach, root's copy is as portable as anyone's.
+TEST(RootsCopy, NewFileBesideTheProgramOnlyWhereNobodyElseComes) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root";
     SharedFolder temp;
-    EXPECT_EQ(describe(settingsLocation(temp.path(), "Dorvan.ini", someUser)),
+    const auto program = temp.path() / "dorvane";
+    fs::create_directory(program);
+    fs::permissions(program, fs::perms(0755));
+    EXPECT_TRUE(othersCanReach(program));
+    EXPECT_EQ(describe(settingsLocation(program, "Dorvan.ini", someUser)),
               "per user: /home/someone/cfg/dorvane");
-    EXPECT_TRUE(fs::is_empty(temp.path()));
+    fs::permissions(temp.path(), fs::perms(0700));
+    EXPECT_FALSE(othersCanReach(program));
+    EXPECT_EQ(describe(settingsLocation(program, "Dorvan.ini", someUser)),
+              "portable: " + program.string());
+    EXPECT_TRUE(fs::is_empty(program));
 }
 
 TEST(ProbeFolder, RefusedByPermissionsAcceptedOtherwise) {

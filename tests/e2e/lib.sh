@@ -158,12 +158,13 @@ e2e_kill_at_exit() { E2E_KILL_AT_EXIT+=("$@"); }
 
 _e2e_cleanup() {
     local status=$? hook pid
-    [[ -n "$E2E_PID" ]] && kill "$E2E_PID" 2>/dev/null
-    [[ -n "$E2E_WM_PID" ]] && kill "$E2E_WM_PID" 2>/dev/null
+    # Any of them may have ended already (a script can end the X server under the program).
+    [[ -n "$E2E_PID" ]] && { kill "$E2E_PID" 2>/dev/null || true; }
+    [[ -n "$E2E_WM_PID" ]] && { kill "$E2E_WM_PID" 2>/dev/null || true; }
     # xfconfd, started by the bus for xfwm4, ends when the bus goes.
-    [[ -n "$E2E_BUS_PID" ]] && kill "$E2E_BUS_PID" 2>/dev/null
+    [[ -n "$E2E_BUS_PID" ]] && { kill "$E2E_BUS_PID" 2>/dev/null || true; }
     # Clipboard helpers die with the X server they are connected to.
-    [[ -n "$E2E_XVFB_PID" ]] && kill "$E2E_XVFB_PID" 2>/dev/null
+    [[ -n "$E2E_XVFB_PID" ]] && { kill "$E2E_XVFB_PID" 2>/dev/null || true; }
     for pid in "${E2E_KILL_AT_EXIT[@]}"; do
         kill "$pid" 2>/dev/null || true
     done
