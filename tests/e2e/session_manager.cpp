@@ -9,6 +9,7 @@
 // managers send. An interaction request is granted at once.
 #include <X11/ICE/ICElib.h>
 #include <X11/SM/SMlib.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -151,16 +152,20 @@ int main() {
 
     std::string line;
     for (;;) {
+        // The connections polled; accepting or closing one below changes only g_connections.
+        const std::vector<IceConn> open = g_connections;
         std::vector<pollfd> fds{{0, POLLIN, 0}};
         for (IceListenObj listener : local)
             fds.push_back({IceGetListenConnectionNumber(listener), POLLIN, 0});
-        for (IceConn conn : g_connections)
+        for (IceConn conn : open)
             fds.push_back({IceConnectionNumber(conn), POLLIN, 0});
         if (::poll(fds.data(), fds.size(), -1) < 0)
             continue;
         if (fds[0].revents & (POLLIN | POLLHUP)) {
-            if (!std::getline(std::cin, line))
+            if (!std::getline(std::cin, line)) {
+                IceFreeListenObjs(listenCount, listeners);
                 return 0;
+            }
             runCommand(line);
         }
         for (std::size_t i = 0; i < local.size(); ++i) {
@@ -170,9 +175,10 @@ int main() {
                     g_connections.push_back(conn);
             }
         }
-        const std::vector<IceConn> open = g_connections;
         for (std::size_t i = 0; i < open.size(); ++i) {
-            if (!(fds[1 + local.size() + i].revents & (POLLIN | POLLHUP)))
+            if (!(fds[1 + local.size() + i].revents & (POLLIN | POLLHUP)) ||
+                std::find(g_connections.begin(), g_connections.end(), open[i]) ==
+                    g_connections.end())
                 continue;
             const IceProcessMessagesStatus status = IceProcessMessages(open[i], nullptr, nullptr);
             // A client that said goodbye was closed by closeConnection already.
