@@ -1,17 +1,17 @@
-// One whole exit as far as the settings file goes: the save of the window state and the close of
-// the storage, made the way the program made it before (nine single writes, each a re-read and a
-// replacement synced to the disk, and the close's rewrite) and the way it makes it now (one
-// re-read, one replacement, the close left out because the copy has not changed). Each on the
-// disk of the system's temporary folder (TMPDIR to measure another) and on a tmpfs (/dev/shm),
-// in one run. The counter "fsyncs" is the number of fsync calls per exit, counted by wrapping
-// fsync at link time.
+// The settings file's work at the ends of a run. `WholeExit`: the save of the window state and
+// the close, with the window moved since the start (the file replaced) and left where it came up
+// (no byte to change, nothing written); on the disk of the system's temporary folder (TMPDIR to
+// measure another) and on a tmpfs (/dev/shm). The counter "fsyncs" is the number of fsync calls
+// per exit, counted by wrapping fsync at link time. `HugeFile`: the start's two readings and the
+// exit's save of a hostile file of 1.6 million lines (50 MB) on a tmpfs.
 #include "settings_file.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <linux/magic.h>
 #include <optional>
 #include <string>
@@ -33,39 +33,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Value {
-    const char* path;
-    const char* text;
-};
+constexpr int kHugeLines = 1'600'000;
 
-constexpr Value kWindowState[] = {
-    {"MainFrm\\FormVersion", "0"},
-    {"MainFrm\\\\ShowCmd", "1"},
-    {"MainFrm\\\\Flags", "0"},
-    {"MainFrm\\\\PixelsPerInch", "96"},
-    {"MainFrm\\\\MinMaxPos(1024x768)", "-1,-1,-3,-3"},
-    {"MainFrm\\\\MinMaxPos", "-1,-1,-3,-3"},
-    {"MainFrm\\\\NormPos(1024x768)", "423,287,600,481"},
-    {"MainFrm\\\\NormPos", "423,287,600,481"},
-    {"MainFrm\\VatRateEdit_Text", "15.00"},
-};
-
-// The old exit: every value its own re-read and replacement, then the close wrote the copy once
-// more. The close no longer rewrites a copy that is what it last wrote, so its rewrite is made
-// here as one more single write, which costs the same replacement and a read of the small file.
-void exitBefore(dorvane::SettingsFile& settings) {
-    for (const Value& value : kWindowState)
-        settings.WriteText(value.path, value.text);
-    settings.WriteText(kWindowState[8].path, kWindowState[8].text);
-    settings.Close();
-}
-
-void exitAfter(dorvane::SettingsFile& settings) {
+// The nine values a save of the window writes, with the window's left edge at `left`.
+dorvane::SettingsChanges windowState(int left) {
+    const std::string norm = std::to_string(left) + ",287," + std::to_string(left + 177) + ",481";
     dorvane::SettingsChanges changes;
-    for (const Value& value : kWindowState)
-        changes.WriteText(value.path, value.text);
-    settings.Write(changes);
-    settings.Close();
+    changes.WriteInt("MainFrm\\FormVersion", 0);
+    changes.WriteInt("MainFrm\\\\ShowCmd", 1);
+    changes.WriteInt("MainFrm\\\\Flags", 0);
+    changes.WriteInt("MainFrm\\\\PixelsPerInch", 96);
+    changes.WriteText("MainFrm\\\\MinMaxPos(1024x768)", "-1,-1,-3,-3");
+    changes.WriteText("MainFrm\\\\MinMaxPos", "-1,-1,-3,-3");
+    changes.WriteText("MainFrm\\\\NormPos(1024x768)", norm);
+    changes.WriteText("MainFrm\\\\NormPos", norm);
+    changes.WriteText("MainFrm\\VatRateEdit_Text", "15.00");
+    return changes;
 }
 
 // A fresh folder on the file system of `parent`, or nothing when `parent` is not what `tmpfs`
@@ -80,27 +63,36 @@ std::optional<fs::path> benchFolder(const fs::path& parent, bool tmpfs) {
     return fs::path(pattern);
 }
 
-void WholeExit(benchmark::State& state, void (*exit)(dorvane::SettingsFile&), bool tmpfs) {
+std::optional<fs::path> folderOrSkip(benchmark::State& state, bool tmpfs) {
     const fs::path parent = tmpfs ? fs::path("/dev/shm") : fs::temp_directory_path();
-    const auto folder = benchFolder(parent, tmpfs);
-    if (!folder) {
+    auto folder = benchFolder(parent, tmpfs);
+    if (!folder)
         state.SkipWithError(
             (parent.string() + (tmpfs ? " is no tmpfs" : " is a tmpfs, set TMPDIR")).c_str());
+    return folder;
+}
+
+void WholeExit(benchmark::State& state, bool moved, bool tmpfs) {
+    const auto folder = folderOrSkip(state, tmpfs);
+    if (!folder)
         return;
-    }
     {
         dorvane::SettingsFile first(*folder);
-        exitAfter(first); // the file exists from here on, as after the first run
+        first.Write(windowState(0)); // the file exists from here on, as after the first run
     }
     long fsyncs = 0;
+    int left = 0;
     for (auto _ : state) {
         state.PauseTiming();
         // The start of a run: set-up and the restore's reading.
         std::optional<dorvane::SettingsFile> settings(std::in_place, *folder);
-        settings->ReadSnapshot();
+        settings->Read();
+        left = moved ? 1 - left : left;
+        const dorvane::SettingsChanges changes = windowState(left);
         const long before = g_fsyncs;
         state.ResumeTiming();
-        exit(*settings);
+        settings->Write(changes);
+        settings->Close();
         state.PauseTiming();
         fsyncs += g_fsyncs - before;
         settings.reset();
@@ -108,31 +100,75 @@ void WholeExit(benchmark::State& state, void (*exit)(dorvane::SettingsFile&), bo
     }
     state.counters["fsyncs"] =
         benchmark::Counter(static_cast<double>(fsyncs) / static_cast<double>(state.iterations()));
-    struct statfs info {};
-    ::statfs(folder->c_str(), &info);
-    state.SetLabel(folder->parent_path().string() + (info.f_type == TMPFS_MAGIC ? " (tmpfs)" : ""));
+    state.SetLabel(folder->parent_path().string());
     fs::remove_all(*folder);
 }
 
-BENCHMARK_CAPTURE(WholeExit, before_disk, exitBefore, false)
+void HugeFile(benchmark::State& state, bool atExit) {
+    const auto folder = folderOrSkip(state, true);
+    if (!folder)
+        return;
+    const fs::path file = *folder / "Dorvan.ini";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "[TMainForm]\r\n";
+        char line[40];
+        for (int n = 0; n < kHugeLines; ++n) {
+            std::snprintf(line, sizeof line, "k%07d=vvvvvvvvvvvvvvvvvvvv\r\n", n);
+            out << line;
+        }
+    }
+    int left = 0;
+    for (auto _ : state) {
+        if (atExit) {
+            state.PauseTiming();
+            dorvane::SettingsFile settings(*folder);
+            settings.Read();
+            left = 1 - left;
+            state.ResumeTiming();
+            settings.Write(windowState(left));
+            settings.Close();
+        } else {
+            dorvane::SettingsFile settings(*folder);
+            benchmark::DoNotOptimize(settings.Read().ReadInt("MainFrm\\FormVersion", 0));
+            state.PauseTiming();
+            settings.Close();
+            state.ResumeTiming();
+        }
+    }
+    state.SetLabel(std::to_string(fs::file_size(file) >> 20) + " MiB");
+    fs::remove_all(*folder);
+}
+
+BENCHMARK_CAPTURE(WholeExit, moved_disk, true, false)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime()
     ->Repetitions(10)
     ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(WholeExit, after_disk, exitAfter, false)
+BENCHMARK_CAPTURE(WholeExit, unchanged_disk, false, false)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime()
     ->Repetitions(10)
     ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(WholeExit, before_tmpfs, exitBefore, true)
+BENCHMARK_CAPTURE(WholeExit, moved_tmpfs, true, true)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime()
     ->Repetitions(10)
     ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(WholeExit, after_tmpfs, exitAfter, true)
+BENCHMARK_CAPTURE(WholeExit, unchanged_tmpfs, false, true)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime()
     ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(HugeFile, start, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(HugeFile, exit, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 } // namespace

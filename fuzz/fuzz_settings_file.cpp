@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -72,14 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out << bytes;
     }
-    // The copy the checks use is made from another that is changed and destroyed first: a copy
-    // shares the texts its lines view and must stay whole on its own.
-    auto original = std::make_unique<dorvane::IniCopy>(dorvane::IniCopy::fromText(bytes));
-    auto expected = *original;
-    original->put("Fuzz", "Other", "x");
-    original.reset();
+    auto expected = dorvane::IniCopy::fromText(bytes);
 
     dorvane::SettingsFile settings(folder.path());
+    const dorvane::SettingsReading stored = settings.Read();
     for (const auto& section : expected.sections()) {
         for (const auto& line : section.lines) {
             const auto eq = line.find('=');
@@ -90,17 +85,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // A later section of the same name may hide this line: then the default comes back.
             const auto found = expected.find(section.name, key);
             const std::string absent = "(absent)";
-            require(settings.ReadText(path, absent) == found.value_or(absent));
+            require(stored.ReadText(path, absent) == found.value_or(absent));
             try {
-                settings.ReadInt(path, 0);
-                settings.ReadBool(path, false);
+                stored.ReadInt(path, 0);
+                stored.ReadBool(path, false);
             } catch (const std::runtime_error&) {
                 // A text that is no integer: the one failure a read may give here.
             }
         }
     }
 
-    settings.WriteText("Fuzz\\Key", " written value ");
+    dorvane::SettingsChanges changes;
+    changes.WriteText("Fuzz\\Key", " written value ");
+    settings.Write(changes);
     expected.put("Fuzz", "Key", " written value ");
     const auto written = readBytes(file);
     require(written == expected.toText());
@@ -108,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto reread = dorvane::IniCopy::fromText(bytes);
     reread.put("Fuzz", "Key", "written value");
     require(dorvane::IniCopy::fromText(written) == reread);
-    require(settings.ReadText("Fuzz\\Key", "") == "written value");
+    require(settings.Read().ReadText("Fuzz\\Key", "") == "written value");
     settings.Close();
     return 0;
 }

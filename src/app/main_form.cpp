@@ -5,7 +5,7 @@
 #include "font_family.h"
 #include "form_state_store.h"
 #include "main_form_accessible.h"
-#include "qt_form_window.h"
+#include "qt_stored_window.h"
 #include "settings_file.h"
 #include "vat_calculation.h"
 
@@ -44,6 +44,10 @@ struct DesignRect {
     int width;
     int height;
 };
+
+// Before the window manager has framed the window its frame is unknown; these are on the large
+// side of what common themes draw.
+constexpr QMargins kAssumedFrame(4, 24, 4, 4);
 
 constexpr DesignRect kVatRateEditRect{64, 8, 41, 21};
 constexpr DesignRect kGrossEditRect{64, 32, 97, 21};
@@ -86,8 +90,8 @@ TMainForm::~TMainForm() {
     for (NumericEdit* field : fields())
         field->setWindowDestroying(true);
     hide();
-    if (m_formEvents)
-        runReportingErrors([this] { m_formEvents->formDestroy(); });
+    if (m_events)
+        runReportingErrors([this] { m_events->formDestroy(); });
     closeStorage();
 }
 
@@ -95,19 +99,17 @@ void TMainForm::createStorage() {
     AppStor = std::make_unique<SettingsFile>(m_settingsLocation.folder);
     if (m_settingsLocation.perUser)
         AppStor->createFolderOnSave();
-    m_formWindow = std::make_unique<QtFormWindow>(*this);
+    m_storedWindow = std::make_unique<QtStoredWindow>(*this);
     FrmStor = std::make_unique<FormStateStore>(
-        *AppStor, *m_formWindow, "MainFrm\\", std::vector<std::string>{"VatRateEdit.Text"},
+        *AppStor, *m_storedWindow, "MainFrm\\", std::vector<std::string>{"VatRateEdit.Text"},
         [this](const std::string& message) { reportStoreError(QString::fromLocal8Bit(message)); });
-    m_storeEvents = std::make_unique<FormStoreEvents>(*FrmStor);
-    setFormEventHandler(m_storeEvents.get());
+    setWindowEventHandler(FrmStor.get());
 }
 
 void TMainForm::closeStorage() {
-    setFormEventHandler(nullptr);
-    m_storeEvents.reset();
+    setWindowEventHandler(nullptr);
     FrmStor.reset();
-    m_formWindow.reset();
+    m_storedWindow.reset();
     // Nobody is left to show a failure of this last write to; it goes to the log.
     const std::string error = AppStor->Close();
     if (!error.empty())
@@ -262,8 +264,8 @@ void TMainForm::showAtStart(ShowRequest request) {
 }
 
 void TMainForm::runCloseQuery() {
-    if (m_formEvents)
-        runReportingErrors([this] { m_formEvents->formCloseQuery(); });
+    if (m_events)
+        runReportingErrors([this] { m_events->formCloseQuery(); });
 }
 
 void TMainForm::saveForSession(const std::function<bool()>& mayInteract) {
@@ -302,13 +304,24 @@ void TMainForm::setVisible(bool visible) {
 
 void TMainForm::runShowSequence() {
     m_showSequencePending = false;
-    if (m_formEvents)
-        runReportingErrors([this] { m_formEvents->formShow(); });
-    if (m_position == FormPosition::ScreenCenter) {
+    if (m_events)
+        runReportingErrors([this] { m_events->formShow(); });
+    if (m_position == StoredWindow::Position::ScreenCenter) {
         centreOnScreen();
-        m_recentrePending = true;
-        m_position = FormPosition::Designed;
+        m_recentrePending = !isFramed();
+        m_position = StoredWindow::Position::Designed;
     }
+}
+
+bool TMainForm::isFramed() const { return frameGeometry() != geometry(); }
+
+QMargins TMainForm::frameMargins() const {
+    if (!isFramed())
+        return kAssumedFrame;
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(),
+            frame.right() - client.right(), frame.bottom() - client.bottom()};
 }
 
 void TMainForm::centreOnScreen() {
@@ -322,7 +335,6 @@ void TMainForm::centreOnScreen() {
     const int left = std::max(0, (area.width() - outer.width()) / 2);
     const int top = std::max(0, (area.height() - outer.height()) / 2);
     m_centredAt = QPoint(area.x() + left, area.y() + top);
-    m_centredOuterSize = outer;
     // Moving a maximised window would drop its state: place the normal window, then put the
     // state back.
     const Qt::WindowStates state = windowState();
@@ -343,8 +355,7 @@ void TMainForm::recentreForFrame(bool lastChance) {
         m_recentrePending = false;
         return;
     }
-    const QSize outer = frameGeometry().size();
-    if (outer != m_centredOuterSize) {
+    if (isFramed()) {
         m_recentrePending = false;
         // Only while nothing else has moved the window since it was centred.
         if (pos() == m_centredAt)

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "form_events.h"
-#include "form_window.h"
 #include "numeric_edit.h"
 #include "regional_settings.h"
 #include "settings_location.h"
+#include "stored_window.h"
+#include "window_event_handler.h"
 
 #include <QFont>
+#include <QMargins>
 #include <QWidget>
 
 #include <filesystem>
@@ -20,13 +21,8 @@ class QPushButton;
 namespace dorvane {
 
 class FormStateStore;
-class FormStoreEvents;
-class QtFormWindow;
+class QtStoredWindow;
 class SettingsFile;
-
-// Who places the window when it is first shown: only ScreenCenter moves it (then becomes
-// Designed); the form state store switches it off when it has restored a position.
-using FormPosition = FormWindow::Position;
 
 // How the program was asked to show itself at start. Linux launchers give no such request, so
 // the program starts Normal; the others are kept for tests and future launchers.
@@ -34,7 +30,7 @@ enum class ShowRequest { Normal, Maximised, Minimised };
 
 // The calculator window: a fixed dialog-style window holding the rate field, the gross field,
 // the two result fields and the buttons "Calculate" and "Exit". It only moves texts between the
-// fields and calculateVat(); placement, show and close events go to a FormEventHandler.
+// fields and calculateVat(); placement, show and close events go to a WindowEventHandler.
 class TMainForm : public QWidget {
     Q_OBJECT
 public:
@@ -51,13 +47,22 @@ public:
     // "Exit": asks the application to end, without a close request.
     void ExitBtnClick();
 
-    void setFormEventHandler(FormEventHandler* handler) { m_formEvents = handler; }
-    FormPosition position() const { return m_position; }
-    void setPosition(FormPosition position) { m_position = position; }
+    // Who takes the show, close-query and destroy events: the form state store, or none.
+    void setWindowEventHandler(WindowEventHandler* handler) { m_events = handler; }
+    // Who places the window when it is first shown: only ScreenCenter moves it (then becomes
+    // Designed); the form state store switches it off when it has restored a position.
+    StoredWindow::Position position() const { return m_position; }
+    void setPosition(StoredWindow::Position position) { m_position = position; }
     const std::filesystem::path& settingsFolder() const { return m_settingsLocation.folder; }
     const RegionalSettings& regionalSettings() const { return m_settings; }
     // Text height of the window font and the factor the design layout was scaled by.
     int textHeight() const { return m_textHeight; }
+    // Whether the window manager has framed the window: its frame is only known once the window
+    // has been mapped.
+    bool isFramed() const;
+    // The frame around the client area; until the window is framed, a frame on the large side of
+    // what common themes draw, so that a window placed by it is not left short of the real one.
+    QMargins frameMargins() const;
 
     // Start-up: applies the launcher's show request, then shows the window (or, when minimised,
     // maps it iconic; the show event then runs when the user first restores it).
@@ -135,18 +140,15 @@ private:
 
     RegionalSettings m_settings;
     SettingsLocation m_settingsLocation;
-    FormEventHandler* m_formEvents = nullptr;
-    FormPosition m_position = FormPosition::ScreenCenter;
+    WindowEventHandler* m_events = nullptr;
+    StoredWindow::Position m_position = StoredWindow::Position::ScreenCenter;
     int m_textHeight = kDesignTextHeight;
     bool m_showSequencePending = false;
     bool m_endUnattended = false;
-    std::unique_ptr<QtFormWindow> m_formWindow;
-    std::unique_ptr<FormStoreEvents> m_storeEvents;
-    // The window manager's frame is only known once the window is mapped: the first centring
-    // used the outer size known then, and is redone once with the real frame.
+    std::unique_ptr<QtStoredWindow> m_storedWindow;
+    // Centred before it was framed: the centring is redone once with the real frame.
     bool m_recentrePending = false;
     QPoint m_centredAt;
-    QSize m_centredOuterSize;
 };
 
 } // namespace dorvane

@@ -4,11 +4,8 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
-#include <cstring>
-#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
-#include <memory>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -25,8 +22,6 @@ constexpr mode_t kNewFileMode = 0666; // narrowed by the umask, as any new file
 // A replacement starts private and is opened up to the old file's mode before it holds a byte.
 constexpr mode_t kPrivateFileMode = 0600;
 constexpr std::string_view kTempSuffix = ".tmp";
-// Longer than the coarsest time stamps a file system keeps (FAT: 2 s).
-constexpr std::int64_t kSettledAfterNs = 3'000'000'000;
 constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
 constexpr mode_t kPermissionBits = 07777;
 
@@ -304,46 +299,15 @@ void removeIfUnlocked(const std::filesystem::path& path) {
         ::unlink(path.c_str());
 }
 
-// Whether the file holds exactly `expected`, read from its start in pieces (the file offset
-// stays where it was). Returns 0 with the answer in `same`, or the errno.
-int holdsExactly(int fd, std::string_view expected, bool& same) {
-    // One byte more than expected shows a longer file at once; the buffer is not cleared first,
-    // a start reads a small file through it.
-    const std::size_t pieceSize = std::min<std::size_t>(64 * 1024, expected.size() + 1);
-    const auto piece = std::make_unique_for_overwrite<char[]>(pieceSize);
-    same = false;
-    std::size_t offset = 0;
-    for (;;) {
-        const ssize_t got = ::pread(fd, piece.get(), pieceSize, static_cast<off_t>(offset));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (got == 0) {
-            same = offset == expected.size();
-            return 0;
-        }
-        const auto size = static_cast<std::size_t>(got);
-        if (size > expected.size() - offset ||
-            std::memcmp(piece.get(), expected.data() + offset, size) != 0)
-            return 0;
-        offset += size;
-    }
-}
-
 } // namespace
 
-int readWholeFile(const std::filesystem::path& file, FileContents& out,
-                  const EarlierReading* earlier) {
+int readWholeFile(const std::filesystem::path& file, FileContents& out) {
     out = {};
     // O_NONBLOCK keeps a FIFO put in the file's place from hanging the program.
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return (errno == ENOENT || errno == ENOTDIR) ? 0 : errno;
     FileDescriptor input(fd);
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
     struct stat st {};
     if (::fstat(input.get(), &st) != 0)
         return errno;
@@ -351,27 +315,10 @@ int readWholeFile(const std::filesystem::path& file, FileContents& out,
         return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     out.exists = true;
     out.readOnly = (st.st_mode & kWriteBits) == 0;
-    const auto nanoseconds = [](const timespec& t) {
-        return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
-    };
-    out.identity = {st.st_dev, st.st_ino, st.st_size, nanoseconds(st.st_mtim),
-                    nanoseconds(st.st_ctim)};
-    out.settled = std::max(out.identity.modifiedNs, out.identity.changedNs) + kSettledAfterNs <
-                  nanoseconds(now);
-    if (earlier && earlier->settled && earlier->identity == out.identity) {
-        out.unchanged = true;
-        return 0;
-    }
-    if (earlier && static_cast<std::size_t>(st.st_size) == earlier->bytes.size()) {
-        if (const int error = holdsExactly(input.get(), earlier->bytes, out.unchanged))
-            return error;
-        if (out.unchanged)
-            return 0;
-    }
 
     // Sized from the file, with one byte more to see the end at once; grows if the file does.
-    constexpr std::size_t smallest = 256;
-    std::string bytes(std::max(static_cast<std::size_t>(st.st_size) + 1, smallest), '\0');
+    constexpr std::size_t kSmallestBuffer = 256;
+    std::string bytes(std::max(static_cast<std::size_t>(st.st_size) + 1, kSmallestBuffer), '\0');
     std::size_t used = 0;
     for (;;) {
         if (used == bytes.size())

@@ -1,22 +1,10 @@
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace dorvane::fileio {
-
-// Which file a reading found, and in which state: any change of its contents or attributes
-// changes the change time.
-struct FileIdentity {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::int64_t size = 0;
-    std::int64_t modifiedNs = 0;
-    std::int64_t changedNs = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
 
 // What one reading of a file found.
 struct FileContents {
@@ -24,28 +12,12 @@ struct FileContents {
     // No write permission bit for anyone: this platform's read-only attribute.
     bool readOnly = false;
     std::string bytes;
-    FileIdentity identity; // of an existing file
-    // The file's times lie so far before this reading that a later change must show in them,
-    // also where the file system keeps times coarsely (ticks of the clock, or FAT's 2 seconds).
-    bool settled = false;
-    bool unchanged = false; // the file still holds the earlier reading's bytes: `bytes` is empty
-};
-
-// A reading made before, whose bytes the caller still holds.
-struct EarlierReading {
-    FileIdentity identity;
-    bool settled = false;
-    std::string_view bytes;
 };
 
 // Reads the whole of `file` (links followed) into `out`. A missing file is no error: `out` then
-// says it does not exist. When the file still holds the bytes of `*earlier`, they are not taken
-// again and `out.unchanged` says so: a settled reading serves as long as the file's identity is
-// the same, without a read; otherwise the file is read in small pieces and compared, which
-// spares the memory and the work of a new copy where a file changes rarely. Returns 0, or the
-// errno of the failing call (EISDIR or EINVAL for something that is not a regular file).
-int readWholeFile(const std::filesystem::path& file, FileContents& out,
-                  const EarlierReading* earlier = nullptr);
+// says it does not exist. Returns 0, or the errno of the failing call (EISDIR or EINVAL for
+// something that is not a regular file).
+int readWholeFile(const std::filesystem::path& file, FileContents& out);
 
 // Replaces the contents of `file` with `text` so that no failure destroys the old contents: the
 // text goes to a new file in the same folder (".<name>.<pid>.<n>.tmp", locked while it lives),

@@ -51,20 +51,20 @@ std::string positionText(std::int32_t a, std::int32_t b, std::int32_t c, std::in
            std::to_string(d);
 }
 
-FormWindow::State stateFromShowCode(std::int32_t code) {
+StoredWindow::State stateFromShowCode(std::int32_t code) {
     switch (code) {
     case show_code::ShowMinimized:
     case show_code::Minimize:
     case show_code::ShowMinNoActive:
-        return FormWindow::State::Minimized;
+        return StoredWindow::State::Minimized;
     case show_code::ShowMaximized:
-        return FormWindow::State::Maximized;
+        return StoredWindow::State::Maximized;
     default: // 1, 5 and 9 are normal; every other code gives the main window's default, normal
-        return FormWindow::State::Normal;
+        return StoredWindow::State::Normal;
     }
 }
 
-FormStateStore::FormStateStore(SettingsFile& storage, FormWindow& window, std::string storagePath,
+FormStateStore::FormStateStore(SettingsFile& storage, StoredWindow& window, std::string storagePath,
                                const std::vector<std::string>& storedProps, ErrorReport report)
     : m_storage(storage)
     , m_window(window)
@@ -136,7 +136,7 @@ std::string FormStateStore::screenTag() const {
 }
 
 // The tagged key for the current screen size wins whenever it exists, even empty.
-std::string FormStateStore::lookUpPositionText(const SettingsSnapshot& stored,
+std::string FormStateStore::lookUpPositionText(const SettingsReading& stored,
                                                std::string_view key) const {
     const std::string tagged = placementPath(std::string(key) + screenTag());
     if (stored.HasValue(tagged)) {
@@ -198,7 +198,7 @@ WindowPlacement FormStateStore::placementToApply() const {
     return placement;
 }
 
-void FormStateStore::restorePosition(const SettingsSnapshot& stored) {
+void FormStateStore::restorePosition(const SettingsReading& stored) {
     WindowPlacement placement = placementToApply();
     bool found = false;
     placement.flags = stored.ReadInt(placementPath("Flags"), placement.flags);
@@ -228,20 +228,21 @@ void FormStateStore::restorePosition(const SettingsSnapshot& stored) {
         return;
     }
     // Keep the window's own show logic from centring it over the restored place.
-    const FormWindow::Position position = m_window.GetPosition();
-    if (position == FormWindow::Position::Default) {
-        m_window.SetPosition(FormWindow::Position::DefaultSizeOnly);
-    } else if (position != FormWindow::Position::Designed) {
-        m_window.SetPosition(FormWindow::Position::Designed);
+    const StoredWindow::Position position = m_window.GetPosition();
+    if (position == StoredWindow::Position::Default) {
+        m_window.SetPosition(StoredWindow::Position::DefaultSizeOnly);
+    } else if (position != StoredWindow::Position::Designed) {
+        m_window.SetPosition(StoredWindow::Position::Designed);
     }
     m_window.SetWindowPlacement(placement);
 }
 
-void FormStateStore::restoreShowState(const SettingsSnapshot& stored) {
-    const FormWindow::State state = stateFromShowCode(stored.ReadInt(placementPath("ShowCmd"), 0));
-    if (state == FormWindow::State::Minimized && m_window.IsMainWindow()) {
+void FormStateStore::restoreShowState(const SettingsReading& stored) {
+    const StoredWindow::State state =
+        stateFromShowCode(stored.ReadInt(placementPath("ShowCmd"), 0));
+    if (state == StoredWindow::State::Minimized && m_window.IsMainWindow()) {
         // The main window goes to the taskbar with the whole application, once it has come up.
-        m_window.SetWindowState(FormWindow::State::Normal);
+        m_window.SetWindowState(StoredWindow::State::Normal);
         m_window.PostMinimizeApplication();
     } else {
         m_window.SetWindowState(state);
@@ -249,7 +250,7 @@ void FormStateStore::restoreShowState(const SettingsSnapshot& stored) {
 }
 
 // A value that cannot be read or taken is passed over quietly; the field keeps its text.
-void FormStateStore::restoreStoredProperties(const SettingsSnapshot& stored) {
+void FormStateStore::restoreStoredProperties(const SettingsReading& stored) {
     for (const StoredProperty& prop : m_storedProps) {
         try {
             const std::string path = propertyPath(prop.key());
@@ -267,7 +268,7 @@ void FormStateStore::restoreStoredProperties(const SettingsSnapshot& stored) {
 // file that cannot be opened fails there; the reads keep their order and failure points.
 void FormStateStore::RestoreState() {
     m_saved = false;
-    const SettingsSnapshot stored = m_storage.ReadSnapshot();
+    const SettingsReading stored = m_storage.Read();
     // Without a placement to read or set, the window goes where the window system puts it,
     // normal, and the stored placement waits for a start where it can be used.
     const bool placementAvailable = m_window.PlacementAvailable();

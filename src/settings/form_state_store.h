@@ -1,7 +1,8 @@
 #pragma once
 
-#include "form_window.h"
 #include "settings_file.h"
+#include "stored_window.h"
+#include "window_event_handler.h"
 
 #include <cstdint>
 #include <functional>
@@ -14,8 +15,9 @@ namespace dorvane {
 
 // Remembers a window's show state, its position and chosen text properties in a SettingsFile,
 // restoring them when the window is about to be shown and saving them when it is closed or
-// destroyed. Holds references to the storage and the window; both must outlive it.
-class FormStateStore {
+// destroyed: it takes over the window's show, close-query and destroy events. Holds references
+// to the storage and the window; both must outlive it.
+class FormStateStore : public WindowEventHandler {
 public:
     using ErrorReport = std::function<void(const std::string& message)>;
 
@@ -25,16 +27,17 @@ public:
     // any letter case, becomes the window's name. Each entry of `storedProps` reads
     // "Component.Property"; entries that name nothing of the window are dropped here.
     // `report` shows a failure of the event work to the user.
-    FormStateStore(SettingsFile& storage, FormWindow& window, std::string storagePath,
+    FormStateStore(SettingsFile& storage, StoredWindow& window, std::string storagePath,
                    const std::vector<std::string>& storedProps, ErrorReport report);
 
-    // Puts the remembered values back. Throws std::runtime_error from the storage when a stored
-    // integer cannot be read or the file cannot be opened; what was done before stays done.
+    // Reads the file and puts the remembered values back. Throws std::runtime_error from the
+    // storage when the file cannot be opened or a stored integer cannot be read; what was done
+    // before stays done.
     void RestoreState();
-    // Writes the remembered values, all in one change of the file. Throws std::runtime_error
-    // from the storage when the write fails; then none of them is written and the saved flag
-    // stays clear.
-    // Where the window's placement is not available (FormWindow::PlacementAvailable), both
+    // Reads the file and writes the remembered values, all in one change of it. Throws
+    // std::runtime_error from the storage when the file cannot be read or replaced; then none of
+    // them is written and the saved flag stays clear.
+    // Where the window's placement is not available (StoredWindow::PlacementAvailable), both
     // leave the window's place and state and every placement value in the file alone.
     void SaveState();
 
@@ -50,9 +53,9 @@ public:
 
     // The window's events. Each reports a failure through the report callback and returns
     // normally, so the window is still shown, closed or destroyed.
-    void formShow();
-    void formCloseQuery();
-    void formDestroy();
+    void formShow() override;
+    void formCloseQuery() override;
+    void formDestroy() override;
 
 private:
     struct StoredProperty {
@@ -63,20 +66,20 @@ private:
 
     std::optional<StoredProperty> resolve(std::string_view entry) const;
     WindowPlacement placementToApply() const;
-    void restorePosition(const SettingsSnapshot& stored);
-    void restoreShowState(const SettingsSnapshot& stored);
-    void restoreStoredProperties(const SettingsSnapshot& stored);
+    void restorePosition(const SettingsReading& stored);
+    void restoreShowState(const SettingsReading& stored);
+    void restoreStoredProperties(const SettingsReading& stored);
     void savePlacement(SettingsChanges& changes) const;
     std::string placementPath(std::string_view key) const;
     std::string propertyPath(std::string_view key) const;
     std::string screenTag() const;
-    std::string lookUpPositionText(const SettingsSnapshot& stored, std::string_view key) const;
+    std::string lookUpPositionText(const SettingsReading& stored, std::string_view key) const;
     void storePositionText(SettingsChanges& changes, std::string_view key,
                            const std::string& text) const;
     void runReporting(void (FormStateStore::*operation)());
 
     SettingsFile& m_storage;
-    FormWindow& m_window;
+    StoredWindow& m_window;
     std::string m_storagePath;
     std::vector<StoredProperty> m_storedProps;
     ErrorReport m_report;
@@ -89,6 +92,6 @@ std::string positionWord(std::string_view text, int index);
 // "%d,%d,%d,%d".
 std::string positionText(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d);
 // The state that a restore takes from a stored show code.
-FormWindow::State stateFromShowCode(std::int32_t code);
+StoredWindow::State stateFromShowCode(std::int32_t code);
 
 } // namespace dorvane

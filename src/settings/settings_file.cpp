@@ -127,10 +127,6 @@ Location locate(std::string_view path, const std::string& defaultSection) {
     return location;
 }
 
-std::string textOrDefault(const std::optional<std::string>& value, std::string_view defaultText) {
-    return value ? std::string(trimControlAndBlank(*value)) : std::string(defaultText);
-}
-
 } // namespace
 
 std::optional<std::int32_t> integerFromText(std::string_view text) {
@@ -179,24 +175,38 @@ SettingsFile::SettingsFile(std::filesystem::path programFolder, std::string_view
 
 SettingsFile::~SettingsFile() { Close(); }
 
-std::optional<std::string> SettingsSnapshot::find(std::string_view path) const {
+std::optional<std::string> SettingsReading::find(std::string_view path) const {
     const auto [section, key] = locate(path, m_defaultSection);
-    return m_copy->find(section, key);
+    return m_copy.find(section, key);
 }
 
-std::string SettingsSnapshot::ReadText(std::string_view path, std::string_view defaultText) const {
-    return textOrDefault(find(path), defaultText);
+std::string SettingsReading::ReadText(std::string_view path, std::string_view defaultText) const {
+    const auto value = find(path);
+    return value ? std::string(trimControlAndBlank(*value)) : std::string(defaultText);
 }
 
-std::int32_t SettingsSnapshot::ReadInt(std::string_view path, std::int32_t defaultValue) const {
+std::int32_t SettingsReading::ReadInt(std::string_view path, std::int32_t defaultValue) const {
     const auto value = find(path);
     return value ? integerOrThrow(*value) : defaultValue;
 }
 
-bool SettingsSnapshot::HasValue(std::string_view path) const { return find(path).has_value(); }
+bool SettingsReading::ReadBool(std::string_view path, bool defaultValue) const {
+    const auto value = find(path);
+    if (!value)
+        return defaultValue;
+    const auto text = trimControlAndBlank(*value);
+    if (isWordOf(text, kTrueWords))
+        return true;
+    if (isWordOf(text, kFalseWords))
+        return false;
+    return integerOrThrow(text) != 0;
+}
 
-bool SettingsSnapshot::HasSection(std::string_view path) const {
-    return m_copy->hasLines(joined(segmentsOf(path)));
+bool SettingsReading::HasValue(std::string_view path) const { return find(path).has_value(); }
+
+bool SettingsReading::HasSection(std::string_view path) const {
+    // The whole path names the section here: no segment is taken as a key.
+    return m_copy.hasLines(joined(segmentsOf(path)));
 }
 
 void SettingsChanges::WriteText(std::string_view path, std::string_view text) {
@@ -211,36 +221,21 @@ void SettingsChanges::WriteBool(std::string_view path, bool value) {
     m_values.emplace_back(path, firstWord(value ? kTrueWords : kFalseWords));
 }
 
-void SettingsFile::readFile(bool reuseUnchanged) {
+std::string SettingsFile::readFile() {
     fileio::FileContents contents;
-    std::optional<fileio::EarlierReading> earlier;
-    if (reuseUnchanged && m_copyIsFromFile && m_readIdentity)
-        earlier = fileio::EarlierReading{*m_readIdentity, m_readSettled, *m_fileText};
-    if (const int error =
-            fileio::readWholeFile(m_fileName, contents, earlier ? &*earlier : nullptr)) {
+    if (const int error = fileio::readWholeFile(m_fileName, contents)) {
         m_copyIsFromFile = false;
-        m_readIdentity.reset();
         throw fileError("Cannot open file", m_fileName, error);
     }
     m_readOnly = contents.readOnly;
+    m_copy = {}; // the old copy goes first: a copy of a huge file takes several times its size
+    m_copy = IniCopy::fromText(contents.bytes);
     m_copyIsFromFile = true;
-    if (contents.unchanged) {
-        m_readIdentity = contents.identity;
-        m_readSettled = contents.settled;
-        return;
-    }
-    auto bytes = std::make_shared<const std::string>(std::move(contents.bytes));
-    m_copy = std::make_shared<IniCopy>(IniCopy::fromText(bytes));
-    m_fileText = std::move(bytes);
-    m_copyIsFileText.reset();
-    m_readIdentity.reset();
-    if (contents.exists) {
-        m_readIdentity = contents.identity;
-        m_readSettled = contents.settled;
-    }
+    m_copyIsFileText = m_copy.toText() == contents.bytes;
+    return std::move(contents.bytes);
 }
 
-void SettingsFile::writeFile() {
+void SettingsFile::writeFile(const std::string& text) {
     if (m_createsFolder) {
         if (const int error = fileio::createPrivateFolder(m_fileName.parent_path()))
             throw fileError("Cannot create file", m_fileName, error);
@@ -252,98 +247,30 @@ void SettingsFile::writeFile() {
     if (!untrusted.empty())
         throw std::runtime_error("Cannot create file \"" + m_fileName.string() + "\". " +
                                  untrusted);
-    auto text = std::make_shared<const std::string>(m_copy->toText());
-    if (const int error = fileio::replaceFileContents(m_fileName, *text))
+    if (const int error = fileio::replaceFileContents(m_fileName, text))
         throw fileError("Cannot create file", m_fileName, error);
-    m_fileText = std::move(text);
     m_copyIsFileText = true;
-    m_readIdentity.reset();
 }
 
-void SettingsFile::putValue(std::string_view path, std::string_view text) {
-    const auto [section, key] = locate(path, m_defaultSection);
-    if (m_copy.use_count() > 1)
-        m_copy = std::make_shared<IniCopy>(*m_copy);
-    m_copy->put(section, key, text);
-    m_copyIsFileText.reset();
-    m_readIdentity.reset();
-}
-
-std::optional<std::string> SettingsFile::readValue(std::string_view path) {
+SettingsReading SettingsFile::Read() {
     readFile();
-    const auto [section, key] = locate(path, m_defaultSection);
-    return m_copy->find(section, key);
-}
-
-void SettingsFile::writeValue(std::string_view path, std::string_view text) {
-    if (m_readOnly)
-        return;
-    readFile();
-    putValue(path, text);
-    if (!m_readOnly)
-        writeFile();
+    return SettingsReading(m_copy, m_defaultSection);
 }
 
 void SettingsFile::Write(const SettingsChanges& changes) {
     if (m_readOnly)
         return;
-    readFile(true);
-    for (const auto& [path, text] : changes.values())
-        putValue(path, text);
-    // The file was just read (or found unchanged since its reading): values that change none of
-    // its bytes leave it alone, which spares the two syncs of a replacement on most exits.
-    if (m_copy->hasText(*m_fileText)) {
-        m_copyIsFileText = true;
-        return;
+    const std::string bytes = readFile();
+    for (const auto& [path, text] : changes.values()) {
+        const auto [section, key] = locate(path, m_defaultSection);
+        m_copy.put(section, key, text);
     }
-    if (!m_readOnly)
-        writeFile();
-}
-
-SettingsSnapshot SettingsFile::ReadSnapshot() {
-    readFile(true);
-    return SettingsSnapshot(m_copy, m_defaultSection);
-}
-
-std::string SettingsFile::ReadText(std::string_view path, std::string_view defaultText) {
-    return textOrDefault(readValue(path), defaultText);
-}
-
-void SettingsFile::WriteText(std::string_view path, std::string_view text) {
-    writeValue(path, text);
-}
-
-std::int32_t SettingsFile::ReadInt(std::string_view path, std::int32_t defaultValue) {
-    const auto value = readValue(path);
-    return value ? integerOrThrow(*value) : defaultValue;
-}
-
-void SettingsFile::WriteInt(std::string_view path, std::int32_t value) {
-    writeValue(path, std::to_string(value));
-}
-
-bool SettingsFile::ReadBool(std::string_view path, bool defaultValue) {
-    const auto value = readValue(path);
-    if (!value)
-        return defaultValue;
-    const auto text = trimControlAndBlank(*value);
-    if (isWordOf(text, kTrueWords))
-        return true;
-    if (isWordOf(text, kFalseWords))
-        return false;
-    return integerOrThrow(text) != 0;
-}
-
-void SettingsFile::WriteBool(std::string_view path, bool value) {
-    writeValue(path, firstWord(value ? kTrueWords : kFalseWords));
-}
-
-bool SettingsFile::HasValue(std::string_view path) { return readValue(path).has_value(); }
-
-bool SettingsFile::HasSection(std::string_view path) {
-    readFile();
-    // The whole path names the section here: no segment is taken as a key.
-    return m_copy->hasLines(joined(segmentsOf(path)));
+    const std::string text = m_copy.toText();
+    // Values that change none of the file's bytes leave it alone, which spares the two syncs of
+    // a replacement on most exits.
+    m_copyIsFileText = text == bytes;
+    if (!m_copyIsFileText && !m_readOnly)
+        writeFile(text);
 }
 
 std::string SettingsFile::Close() {
@@ -351,14 +278,10 @@ std::string SettingsFile::Close() {
         return {};
     m_closed = true;
     // A copy that failed to come from the file would overwrite it with nothing.
-    if (m_readOnly || !m_copyIsFromFile)
-        return {};
-    if (!m_copyIsFileText)
-        m_copyIsFileText = m_copy->hasText(*m_fileText);
-    if (*m_copyIsFileText)
+    if (m_readOnly || !m_copyIsFromFile || m_copyIsFileText)
         return {};
     try {
-        writeFile();
+        writeFile(m_copy.toText());
     } catch (const std::exception& e) {
         return e.what();
     } catch (...) {

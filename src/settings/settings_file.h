@@ -1,11 +1,9 @@
 #pragma once
 
-#include "file_io.h"
 #include "ini_copy.h"
 
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,28 +12,41 @@
 
 namespace dorvane {
 
-// One reading of the settings file, for a run of reads that must all see the same state of it.
-// The reads behave as SettingsFile's own (defaults, "'<text>' is not a valid integer value"),
-// but never touch the file.
-class SettingsSnapshot {
-public:
-    SettingsSnapshot(std::shared_ptr<const IniCopy> copy, std::string defaultSection)
-        : m_copy(std::move(copy))
-        , m_defaultSection(std::move(defaultSection)) {}
+class SettingsFile;
 
+// The values of the settings file as the latest reading of it found them, looked up by storage
+// path. A path is segments separated by "\" (empty ones ignored): the last is the key, the
+// others joined by "\" the section; one segment belongs to the default section. It views the
+// file object's copy, so it gives what the latest operation of that object left there, and may
+// not outlive that object.
+//
+// Reads give the default when the value is absent. ReadInt and ReadBool throw
+// std::runtime_error "'<text>' is not a valid integer value" for a stored text that is no 32-bit
+// integer (decimal, "$hex" or "0xhex", empty reads 0; for ReadBool the words TRUE, YES, Y, FALSE,
+// NO, N come first, letter case ignored).
+class SettingsReading {
+public:
     std::string ReadText(std::string_view path, std::string_view defaultText) const;
     std::int32_t ReadInt(std::string_view path, std::int32_t defaultValue) const;
+    bool ReadBool(std::string_view path, bool defaultValue) const;
     bool HasValue(std::string_view path) const;
+    // Whether a section named by the whole path, with at least one line, exists.
     bool HasSection(std::string_view path) const;
 
 private:
+    friend class SettingsFile;
+    SettingsReading(const IniCopy& copy, const std::string& defaultSection)
+        : m_copy(copy)
+        , m_defaultSection(defaultSection) {}
+
     std::optional<std::string> find(std::string_view path) const;
 
-    std::shared_ptr<const IniCopy> m_copy;
-    std::string m_defaultSection;
+    const IniCopy& m_copy;
+    const std::string& m_defaultSection;
 };
 
 // Values gathered to be written together by SettingsFile::Write, in the order they were given.
+// A text is written as it stands; keys hold no "=" and no text holds a line break.
 class SettingsChanges {
 public:
     void WriteText(std::string_view path, std::string_view text);
@@ -48,13 +59,15 @@ private:
     std::vector<std::pair<std::string, std::string>> m_values;
 };
 
-// The INI settings file beside the program. Re-reads the file before every operation and rewrites
-// it after every change; keeps nothing of its own between operations. Every failure is thrown as
-// std::runtime_error carrying the message the user sees; the storage shows nothing itself.
+// The INI settings file beside the program. Reads the file before every operation and rewrites
+// it after every change; keeps nothing of its own between operations but the copy the close
+// writes. Every failure is thrown as std::runtime_error carrying the message the user sees; the
+// storage shows nothing itself.
 class SettingsFile {
 public:
-    // Fixes the full file name inside `programFolder` and reads the file once. A failed first read
-    // is kept quiet (there is no caller to report to); later operations meet it again.
+    // Fixes the full file name inside `programFolder`, reads the file once and removes what
+    // killed saves left. A failed first read is kept quiet (there is no caller to report to);
+    // later operations meet it again.
     explicit SettingsFile(std::filesystem::path programFolder,
                           std::string_view fileName = "Dorvan.ini",
                           std::string defaultSection = "VAT Rate");
@@ -64,39 +77,16 @@ public:
     SettingsFile(const SettingsFile&) = delete;
     SettingsFile& operator=(const SettingsFile&) = delete;
 
-    // A path is segments separated by "\" (empty ones ignored): the last is the key, the others
-    // joined by "\" the section; one segment belongs to the default section. Keys hold no "=" and
-    // no text holds a line break.
-    //
-    // Reads re-read the file first and give the default when the value is absent. They throw
-    // "Cannot open file ..." when an existing file cannot be read; ReadInt and ReadBool also
-    // throw "'<text>' is not a valid integer value" for a stored text that is no 32-bit integer
-    // (decimal, "$hex" or "0xhex", empty reads 0; for ReadBool the words TRUE, YES, Y, FALSE,
-    // NO, N come first). Writes do nothing for a read-only file; otherwise they re-read
-    // ("Cannot open file ...") and save ("Cannot create file ..."); a failed save leaves the old
-    // file as it was. A save that another user could redirect (a link or a folder on the way
-    // that is theirs, see fileio::findUntrustedStep) fails with "Cannot create file ..." too, and
-    // writes nothing.
-    std::string ReadText(std::string_view path, std::string_view defaultText);
-    void WriteText(std::string_view path, std::string_view text);
-    std::int32_t ReadInt(std::string_view path, std::int32_t defaultValue);
-    void WriteInt(std::string_view path, std::int32_t value);
-    bool ReadBool(std::string_view path, bool defaultValue);
-    void WriteBool(std::string_view path, bool value);
-    bool HasValue(std::string_view path);
-    bool HasSection(std::string_view path);
-
-    // Reads the file once for a run of reads; throws "Cannot open file ..." as any read does.
-    // A file that still holds what the last reading found is not taken again: that reading
-    // serves, the set-up's for the first restore. Where the file's times lay well before that
-    // reading, the same file, size, modification and change times tell it; otherwise the file's
-    // bytes are compared with it.
-    SettingsSnapshot ReadSnapshot();
-    // Writes all of `changes` as one change: re-reads the file (reusing the copy while the file
-    // still holds what it was read from, as ReadSnapshot does), puts every value in order and
-    // replaces the file once, so that the file holds either all of them or, on a failure, none
-    // of them; a file whose bytes the values would not change is left as it is. Does nothing
-    // for a read-only file; throws as the single writes do.
+    // Reads the file into the copy and gives its values; a missing file reads as holding none.
+    // Throws "Cannot open file ..." when an existing file cannot be read.
+    SettingsReading Read();
+    // Reads the file, puts every value of `changes` in order and replaces the file once, so that
+    // it holds either all of them or, on a failure, none of them; values that change no byte of
+    // the file leave it as it is. Does nothing for a read-only file. Throws "Cannot open file ..."
+    // when the file cannot be read (nothing is written) and "Cannot create file ..." when it
+    // cannot be replaced (the old file stays as it was; the values wait in the copy for the next
+    // reading or the close), or when another user could redirect the save (a link or a folder on
+    // the way that is theirs, see fileio::findUntrustedStep; nothing is written).
     void Write(const SettingsChanges& changes);
 
     // The write at close, from the in-memory copy and without reading first; skipped for a
@@ -115,30 +105,16 @@ public:
     void createFolderOnSave() { m_createsFolder = true; }
 
 private:
-    std::optional<std::string> readValue(std::string_view path);
-    void writeValue(std::string_view path, std::string_view text);
-    // Reads the file into the copy; with `reuseUnchanged`, a file that still holds the bytes the
-    // copy was read from is not taken again (for a settled reading, same file, size,
-    // modification and change times suffice; otherwise its bytes are compared).
-    void readFile(bool reuseUnchanged = false);
-    void writeFile();
-    void putValue(std::string_view path, std::string_view text);
+    // Reads the file into the copy; returns the bytes it held.
+    std::string readFile();
+    void writeFile(const std::string& text);
 
     std::filesystem::path m_fileName;
     std::string m_defaultSection;
-    // Shared with snapshots; a change to a shared copy is made on a copy of it.
-    std::shared_ptr<IniCopy> m_copy = std::make_shared<IniCopy>();
-    // The bytes last read from the file or written to it; a reading shares them with the copy.
-    std::shared_ptr<const std::string> m_fileText = std::make_shared<const std::string>();
-    // Whether the copy's text is m_fileText, once known (known after a write; a reading leaves
-    // it to the close to find out, which a normal run never needs).
-    std::optional<bool> m_copyIsFileText;
-    // The file the copy was read from (m_fileText its bytes), while the copy is that reading
-    // unchanged.
-    std::optional<fileio::FileIdentity> m_readIdentity;
-    bool m_readSettled = false; // that reading's file times lay well before it
+    IniCopy m_copy;
     bool m_readOnly = false;
     bool m_copyIsFromFile = false; // false while the most recent reading has failed
+    bool m_copyIsFileText = true;  // the copy's text is what the file held or got last
     bool m_closed = false;
     bool m_createsFolder = false;
 };

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QFrame>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -25,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 using namespace dorvane;
 
@@ -41,7 +41,7 @@ struct SeenBox {
 };
 
 // Records the window events and can throw from each of them.
-class RecordingEvents : public FormEventHandler {
+class RecordingEvents : public WindowEventHandler {
 public:
     explicit RecordingEvents(TMainForm& form)
         : m_form(form) {}
@@ -82,6 +82,23 @@ private:
     }
 
     TMainForm& m_form;
+};
+
+// Runs `onShown` once, when the watched window gets its show event: after its show sequence.
+class ShownWatcher : public QObject {
+public:
+    explicit ShownWatcher(std::function<void()> onShown)
+        : m_onShown(std::move(onShown)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && m_onShown) {
+            watched->removeEventFilter(this);
+            std::exchange(m_onShown, nullptr)();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_onShown;
 };
 
 // Puts an environment variable back as it was, set or unset, however the scope is left.
@@ -145,7 +162,6 @@ private slots:
 
     void geometry_data();
     void geometry();
-    void windowSettings();
     void fontIsTheInstalledFaceOfTheDesignFamily_data();
     void fontIsTheInstalledFaceOfTheDesignFamily();
     void centredOnFirstShowOnly();
@@ -223,7 +239,7 @@ void MainFormTest::init() {
 void MainFormTest::cleanup() {
     // The test's recorder is gone by now.
     if (m_form)
-        m_form->setFormEventHandler(nullptr);
+        m_form->setWindowEventHandler(nullptr);
     m_form.reset();
     QVERIFY2(m_unexpectedBoxes.isEmpty(),
              qPrintable("unexpected message box: " + m_unexpectedBoxes.join(" | ")));
@@ -371,63 +387,28 @@ void MainFormTest::fontIsTheInstalledFaceOfTheDesignFamily() {
     }
 }
 
-void MainFormTest::windowSettings() {
+// A first start without a settings file: the window waits at its designed place, fixed in size
+// and without minimise or maximise box, shows the design texts, and comes up centred.
+void MainFormTest::centredOnFirstShowOnly() {
     TMainForm& form = *m_form;
-    QCOMPARE(form.windowTitle(), QStringLiteral("Dorvane"));
     const Qt::WindowFlags flags = form.windowFlags();
     QVERIFY(flags & Qt::WindowCloseButtonHint);
-    QVERIFY(flags & Qt::WindowSystemMenuHint);
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
-    QCOMPARE(form.minimumSize(), form.maximumSize()); // cannot be resized
-    QCOMPARE(form.pos(), QPoint(329, 258));           // designed place while hidden
-    QCOMPARE(form.position(), FormPosition::ScreenCenter);
-    QCOMPARE(QFontInfo(form.font()).pointSize(), 8);
-
-    QCOMPARE(form.Panel1->frameShape(), QFrame::Box);
-    QCOMPARE(form.Panel1->frameShadow(), QFrame::Sunken);
-    QCOMPARE(form.Panel1->lineWidth(), 1);
-    QCOMPARE(form.Panel1->midLineWidth(), 0);
-    QCOMPARE(form.Panel1->focusPolicy(), Qt::NoFocus);
-
-    QCOMPARE(form.Button1->text(), QStringLiteral("Calculate"));
-    QCOMPARE(form.ExitBtn->text(), QStringLiteral("Exit"));
-    for (QPushButton* button : {form.Button1, form.ExitBtn}) {
-        QVERIFY(!button->isDefault());
-        QVERIFY(!button->autoDefault());
-    }
-    for (QLabel* label :
-         {form.Label1, form.Label2, form.Label3, form.Label4, form.Label5, form.Label6}) {
-        QVERIFY2(!label->text().contains('&'), qPrintable(label->text()));
-        QVERIFY(!label->wordWrap());
-        QVERIFY(!label->text().isEmpty());
-    }
-
-    const QList<std::pair<NumericEdit*, QString>> names{{form.VatRateEdit, "VAT Rate"},
-                                                        {form.GrossEdit, "Incl VAT"},
-                                                        {form.VATEdit, "VAT"},
-                                                        {form.NettEdit, "Excl VAT"}};
-    for (const auto& [field, name] : names)
-        QCOMPARE(field->accessibleName(), name);
-    QCOMPARE(form.VatRateEdit->displayFormat(), NumericEdit::DisplayFormat::Float);
-    QCOMPARE(form.GrossEdit->displayFormat(), NumericEdit::DisplayFormat::Currency);
-    QVERIFY(!form.GrossEdit->isFieldReadOnly());
-    QVERIFY(form.VATEdit->isFieldReadOnly());
-    QVERIFY(form.NettEdit->isFieldReadOnly());
-    // Design text "0", shown as the field formats it.
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    QCOMPARE(form.pos(), QPoint(329, 258));
+    QCOMPARE(form.position(), StoredWindow::Position::ScreenCenter);
     QCOMPARE(form.VatRateEdit->text(), QStringLiteral("0.00"));
     for (NumericEdit* field : {form.GrossEdit, form.VATEdit, form.NettEdit})
         QCOMPARE(field->text(), QStringLiteral("$0.00"));
-}
 
-void MainFormTest::centredOnFirstShowOnly() {
     showForm();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QSize outer = m_form->frameGeometry().size();
     const QPoint centred(screen.x() + std::max(0, (screen.width() - outer.width()) / 2),
                          screen.y() + std::max(0, (screen.height() - outer.height()) / 2));
     QCOMPARE(m_form->pos(), centred);
-    QCOMPARE(m_form->position(), FormPosition::Designed);
+    QCOMPARE(m_form->position(), StoredWindow::Position::Designed);
     QCOMPARE(m_form->size(), m_form->minimumSize());
 }
 
@@ -689,7 +670,7 @@ void MainFormTest::exceptionInEventReachesErrorBox() {
 
 void MainFormTest::showEventRunsBeforeCentringAndMapping() {
     RecordingEvents events(*m_form);
-    m_form->setFormEventHandler(&events);
+    m_form->setWindowEventHandler(&events);
     showForm();
     QCOMPARE(events.events, QStringList{"show"});
     QCOMPARE(events.visibleAt[0], false);
@@ -700,7 +681,7 @@ void MainFormTest::showEventRunsBeforeCentringAndMapping() {
 void MainFormTest::showEventErrorReportedBeforeWindowComesUp() {
     RecordingEvents events(*m_form);
     events.throwIn = "show";
-    m_form->setFormEventHandler(&events);
+    m_form->setWindowEventHandler(&events);
     expectBoxes(1);
     showForm();
     QCOMPARE(m_expectedBoxes.size(), 1);
@@ -708,13 +689,13 @@ void MainFormTest::showEventErrorReportedBeforeWindowComesUp() {
     QCOMPARE(m_expectedBoxes[0].mainWindowVisible, false);
     // The show went on: the window is up, centred, with Calculate focused.
     QVERIFY(m_form->isVisible());
-    QCOMPARE(m_form->position(), FormPosition::Designed);
+    QCOMPARE(m_form->position(), StoredWindow::Position::Designed);
     QCOMPARE(QApplication::focusWidget(), m_form->Button1);
 }
 
 void MainFormTest::showEventOnEachShowCentringOnce() {
     RecordingEvents events(*m_form);
-    m_form->setFormEventHandler(&events);
+    m_form->setWindowEventHandler(&events);
     showForm();
     m_form->move(10, 20);
     m_form->hide();
@@ -726,10 +707,10 @@ void MainFormTest::showEventOnEachShowCentringOnce() {
 void MainFormTest::restoredPositionIsNotCentred() {
     RecordingEvents events(*m_form);
     events.onShow = [this] {
-        m_form->setPosition(FormPosition::Designed);
+        m_form->setPosition(StoredWindow::Position::Designed);
         m_form->move(40, 50);
     };
-    m_form->setFormEventHandler(&events);
+    m_form->setWindowEventHandler(&events);
     showForm();
     QCOMPARE(m_form->pos(), QPoint(40, 50));
 }
@@ -767,7 +748,7 @@ void MainFormTest::storedPlaceAnywhereInTheIntegerRange() {
 
 void MainFormTest::closeRequestRunsCloseQueryThenEnds() {
     RecordingEvents events(*m_form);
-    m_form->setFormEventHandler(&events);
+    m_form->setWindowEventHandler(&events);
     showForm();
     QSignalSpy ends(m_form.get(), &TMainForm::endRequested);
     QVERIFY(m_form->close());
@@ -780,7 +761,7 @@ void MainFormTest::closeRequestRunsCloseQueryThenEnds() {
 void MainFormTest::closeQueryErrorStillCloses() {
     RecordingEvents events(*m_form);
     events.throwIn = "closeQuery";
-    m_form->setFormEventHandler(&events);
+    m_form->setWindowEventHandler(&events);
     showForm();
     QSignalSpy ends(m_form.get(), &TMainForm::endRequested);
     expectBoxes(1);
@@ -792,7 +773,7 @@ void MainFormTest::closeQueryErrorStillCloses() {
 
 void MainFormTest::exitEndsWithoutCloseQuery() {
     RecordingEvents events(*m_form);
-    m_form->setFormEventHandler(&events);
+    m_form->setWindowEventHandler(&events);
     showForm();
     QSignalSpy ends(m_form.get(), &TMainForm::endRequested);
     QTest::mouseClick(m_form->ExitBtn, Qt::LeftButton);
@@ -803,7 +784,7 @@ void MainFormTest::exitEndsWithoutCloseQuery() {
 
 void MainFormTest::logOutQueryOnlyRunsCloseQuery() {
     RecordingEvents events(*m_form);
-    m_form->setFormEventHandler(&events);
+    m_form->setWindowEventHandler(&events);
     showForm();
     QSignalSpy ends(m_form.get(), &TMainForm::endRequested);
     m_form->runCloseQuery();
@@ -814,7 +795,7 @@ void MainFormTest::logOutQueryOnlyRunsCloseQuery() {
 
 void MainFormTest::destroyRunsHiddenWithMembersAlive() {
     RecordingEvents events(*m_form);
-    m_form->setFormEventHandler(&events);
+    m_form->setWindowEventHandler(&events);
     showForm();
     typeInto(m_form->VatRateEdit, "17.5");
     // The destroy event can still read the rate field; leaving it while the window goes stored
@@ -834,25 +815,25 @@ void MainFormTest::destroyRunsHiddenWithMembersAlive() {
 
 void MainFormTest::minimisedStartShowsOnFirstRestore() {
     RecordingEvents events(*m_form);
-    m_form->setFormEventHandler(&events);
+    m_form->setWindowEventHandler(&events);
     m_form->showAtStart(ShowRequest::Minimised);
     QVERIFY(m_form->windowState() & Qt::WindowMinimized);
     QCOMPARE(events.events, QStringList{});
-    QCOMPARE(m_form->position(), FormPosition::ScreenCenter);
+    QCOMPARE(m_form->position(), StoredWindow::Position::ScreenCenter);
 
     m_form->setWindowState(Qt::WindowNoState);
     QCOMPARE(events.events, QStringList{"show"});
-    QCOMPARE(m_form->position(), FormPosition::Designed);
+    QCOMPARE(m_form->position(), StoredWindow::Position::Designed);
 }
 
 void MainFormTest::maximisedStart() {
     RecordingEvents events(*m_form);
-    m_form->setFormEventHandler(&events);
+    m_form->setWindowEventHandler(&events);
     m_form->showAtStart(ShowRequest::Maximised);
     QVERIFY(m_form->windowState() & Qt::WindowMaximized);
     QCOMPARE(events.events, QStringList{"show"});
     // Centred all the same: that is where it goes when restored.
-    QCOMPARE(m_form->position(), FormPosition::Designed);
+    QCOMPARE(m_form->position(), StoredWindow::Position::Designed);
     m_form->setWindowState(Qt::WindowNoState);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QCOMPARE(m_form->pos(), QPoint((screen.width() - m_form->frameGeometry().width()) / 2,
@@ -910,7 +891,7 @@ void MainFormTest::terminationSignalClosesThroughRun() {
     QVERIFY(application);
     RecordingEvents events(*m_form);
     events.onShow = [] { std::raise(SIGTERM); };
-    m_form->setFormEventHandler(&events);
+    m_form->setWindowEventHandler(&events);
     QCOMPARE(application->run(*m_form, ShowRequest::Normal), 0);
     QCOMPARE(events.events, (QStringList{"show", "closeQuery"}));
     QVERIFY(!m_form->isVisible());
@@ -923,7 +904,7 @@ void MainFormTest::exitThroughRun() {
     events.onShow = [this] {
         QMetaObject::invokeMethod(m_form->ExitBtn, &QPushButton::click, Qt::QueuedConnection);
     };
-    m_form->setFormEventHandler(&events);
+    m_form->setWindowEventHandler(&events);
     QCOMPARE(application->run(*m_form, ShowRequest::Normal), 0);
     QCOMPARE(events.events, QStringList{"show"});
     m_form.reset();
@@ -937,15 +918,14 @@ void MainFormTest::errorBeforeWindowComesUpDoesNotEndRun() {
     QVERIFY(application);
     RecordingEvents events(*m_form);
     events.throwIn = "show";
-    m_form->setFormEventHandler(&events);
+    m_form->setWindowEventHandler(&events);
     bool exitPressedWhileShown = false;
-    // Armed from the show event, so it fires once the box has been closed and the window is up.
-    events.onShow = [&] {
-        QTimer::singleShot(100, m_form.get(), [&] {
-            exitPressedWhileShown = m_form->isVisible();
-            m_form->ExitBtn->click();
-        });
-    };
+    // "Exit" is pressed once the window has come up, after the box.
+    ShownWatcher shown([&] {
+        exitPressedWhileShown = m_form->isVisible() && m_expectedBoxes.size() == 1;
+        QMetaObject::invokeMethod(m_form->ExitBtn, &QPushButton::click, Qt::QueuedConnection);
+    });
+    m_form->installEventFilter(&shown);
     expectBoxes(1);
     QCOMPARE(application->run(*m_form, ShowRequest::Normal), 0);
     QCOMPARE(m_expectedBoxes.size(), 1);

@@ -1,4 +1,5 @@
 #include "settings_location.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,31 +16,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uid_t nobodyId = 65534;
+constexpr uid_t kNobodyId = 65534;
 
-// A fresh folder that another user can look into, removed with everything in it.
-class SharedFolder {
-public:
-    SharedFolder() {
-        std::string pattern = (fs::temp_directory_path() / "dorvane-location-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-        fs::permissions(m_path, fs::perms(0755));
-    }
-    ~SharedFolder() {
-        std::error_code ignored;
-        fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(m_path, ignored);
-    }
-    SharedFolder(const SharedFolder&) = delete;
-    SharedFolder& operator=(const SharedFolder&) = delete;
-
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
+using testing::TempFolder;
+// A folder that another user can look into.
+const fs::perms kShared = fs::perms(0755);
 
 // Runs `decide` as a user who does not own the test's folders: as root (which may write
 // anywhere) in a child process switched to nobody, otherwise in this process. The result is
@@ -53,7 +34,7 @@ std::string asOtherUser(const std::function<std::string()>& decide) {
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipeEnds[0]);
-        if (::setgid(nobodyId) != 0 || ::setuid(nobodyId) != 0)
+        if (::setgid(kNobodyId) != 0 || ::setuid(kNobodyId) != 0)
             ::_exit(2);
         const std::string answer = decide();
         const bool sent = ::write(pipeEnds[1], answer.data(), answer.size()) ==
@@ -97,13 +78,13 @@ TEST_P(SettingsPlace, DecidedFromTheProgramFolder) {
     const auto& c = GetParam();
     if (!c.runnersOwn && ::geteuid() != 0)
         GTEST_SKIP() << "a folder of another user needs root to be made";
-    SharedFolder temp;
+    TempFolder temp(kShared);
     const auto program = temp.path() / "dorvane";
     fs::create_directory(program);
     c.put(program);
     fs::permissions(program, c.folderMode);
     if (c.runnersOwn && ::geteuid() == 0) {
-        ASSERT_EQ(::chown(program.c_str(), nobodyId, nobodyId), 0);
+        ASSERT_EQ(::chown(program.c_str(), kNobodyId, kNobodyId), 0);
     }
     const std::string expected =
         c.portable ? "portable: " + program.string() : "per user: /home/someone/cfg/dorvane";
@@ -140,22 +121,22 @@ void otherFile(const fs::path& folder) {
     ::close(fd);
 }
 
-const fs::perms openToAll = fs::perms(0777);
-const fs::perms ownFolder = fs::perms(0755);
-const fs::perms closed = fs::perms(0555);
+const fs::perms kOpenToAll = fs::perms(0777);
+const fs::perms kOwnFolder = fs::perms(0755);
+const fs::perms kClosed = fs::perms(0555);
 
 INSTANTIATE_TEST_SUITE_P(
     , SettingsPlace,
-    ::testing::Values(PlaceCase{"OwnFolderNoFile", ownFolder, true, nothing, true},
-                      PlaceCase{"OwnFolderWithFile", ownFolder, true, writableFile, true},
-                      PlaceCase{"OwnClosedFolderNoFile", closed, true, nothing, false},
-                      PlaceCase{"OthersOpenFolderNoFile", openToAll, false, nothing, false},
-                      PlaceCase{"OthersOpenFolderWithFile", openToAll, false, writableFile, true},
-                      PlaceCase{"ClosedFolderNoFile", closed, false, nothing, false},
-                      PlaceCase{"ClosedFolderOtherCaseName", closed, false, otherFile, false},
-                      PlaceCase{"ClosedFolderReadOnlyFile", closed, false, readOnlyFile, true},
-                      PlaceCase{"ClosedFolderWritableFile", closed, false, writableFile, true},
-                      PlaceCase{"ClosedFolderDanglingLink", closed, false, danglingLink, true}),
+    ::testing::Values(PlaceCase{"OwnFolderNoFile", kOwnFolder, true, nothing, true},
+                      PlaceCase{"OwnFolderWithFile", kOwnFolder, true, writableFile, true},
+                      PlaceCase{"OwnClosedFolderNoFile", kClosed, true, nothing, false},
+                      PlaceCase{"OthersOpenFolderNoFile", kOpenToAll, false, nothing, false},
+                      PlaceCase{"OthersOpenFolderWithFile", kOpenToAll, false, writableFile, true},
+                      PlaceCase{"ClosedFolderNoFile", kClosed, false, nothing, false},
+                      PlaceCase{"ClosedFolderOtherCaseName", kClosed, false, otherFile, false},
+                      PlaceCase{"ClosedFolderReadOnlyFile", kClosed, false, readOnlyFile, true},
+                      PlaceCase{"ClosedFolderWritableFile", kClosed, false, writableFile, true},
+                      PlaceCase{"ClosedFolderDanglingLink", kClosed, false, danglingLink, true}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // Where the per-user file goes, for a program folder that takes no new file (in /usr, so that
@@ -223,10 +204,10 @@ TEST(ReadOnlyHierarchy, NoNewFileBesideAProgramInUsrEvenWhereItCouldBeWritten) {
 TEST(RootsCopy, NewFileBesideTheProgramOnlyWhereNobodyElseComes) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root";
-    SharedFolder temp;
+    TempFolder temp(kShared);
     const auto program = temp.path() / "dorvane";
     fs::create_directory(program);
-    fs::permissions(program, fs::perms(0755));
+    fs::permissions(program, kShared);
     EXPECT_TRUE(othersCanReach(program));
     EXPECT_EQ(describe(settingsLocation(program, "Dorvan.ini", someUser)),
               "per user: /home/someone/cfg/dorvane");
@@ -238,12 +219,12 @@ TEST(RootsCopy, NewFileBesideTheProgramOnlyWhereNobodyElseComes) {
 }
 
 TEST(ProbeFolder, RefusedByPermissionsAcceptedOtherwise) {
-    SharedFolder temp;
-    fs::permissions(temp.path(), closed);
+    TempFolder temp(kShared);
+    fs::permissions(temp.path(), kClosed);
     EXPECT_EQ(
         asOtherUser([&] { return std::string(folderAcceptsNewFile(temp.path()) ? "yes" : "no"); }),
         "no");
-    fs::permissions(temp.path(), openToAll);
+    fs::permissions(temp.path(), kOpenToAll);
     EXPECT_EQ(
         asOtherUser([&] { return std::string(folderAcceptsNewFile(temp.path()) ? "yes" : "no"); }),
         "yes");

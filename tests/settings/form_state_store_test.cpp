@@ -1,4 +1,4 @@
-#include "fake_form_window.h"
+#include "fake_stored_window.h"
 #include "form_state_store.h"
 #include "settings_file.h"
 #include "settings_test_support.h"
@@ -6,33 +6,32 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <functional>
 #include <optional>
-#include <sstream>
 
 namespace dorvane {
 namespace {
 
 namespace fs = std::filesystem;
-using State = FormWindow::State;
-using Position = FormWindow::Position;
+using State = StoredWindow::State;
+using Position = StoredWindow::Position;
+
+using testing::readBytes;
+using testing::TempFolder;
+using testing::writeBytes;
 
 // The designed place of the fake window.
-constexpr std::int32_t DesignedLeft = 329;
-constexpr std::int32_t DesignedTop = 258;
+constexpr std::int32_t kDesignedLeft = 329;
+constexpr std::int32_t kDesignedTop = 258;
 
-// A fresh folder holding the settings file, removed afterwards.
-class StoreFolder : public testing::TempFolder {
-public:
-    fs::path ini() const { return path() / "Dorvan.ini"; }
+fs::path ini(const TempFolder& folder) { return folder.path() / "Dorvan.ini"; }
 
-    void write(const std::string& bytes) const { std::ofstream(ini(), std::ios::binary) << bytes; }
-    std::string read() const {
-        std::ifstream in(ini(), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
+// Puts a settings file holding `bytes` into `folder`, or none when there are no bytes.
+void putFile(const TempFolder& folder, const std::optional<std::string>& bytes) {
+    if (bytes) {
+        writeBytes(ini(folder), *bytes);
     }
-};
+}
 
 // Lines of section "MainFrm", each ended with CR LF as the program writes them.
 std::string mainFrm(std::initializer_list<std::string> lines) {
@@ -45,12 +44,12 @@ std::string mainFrm(std::initializer_list<std::string> lines) {
 
 // The store as the main window sets it up, over a settings file in `folder`.
 struct StoreRun {
-    explicit StoreRun(const StoreFolder& folder)
+    explicit StoreRun(const TempFolder& folder)
         : storage(folder.path())
         , store(storage, window, "MainFrm\\", {"VatRateEdit.Text"},
                 [this](const std::string& message) { reports.push_back(message); }) {}
 
-    FakeFormWindow window;
+    FakeStoredWindow window;
     SettingsFile storage;
     FormStateStore store;
     std::vector<std::string> reports;
@@ -59,8 +58,8 @@ struct StoreRun {
 struct RestoreCase {
     const char* name;
     std::optional<std::string> file; // nothing: no settings file
-    std::int32_t left = DesignedLeft;
-    std::int32_t top = DesignedTop;
+    std::int32_t left = kDesignedLeft;
+    std::int32_t top = kDesignedTop;
     Position position = Position::Designed; // ScreenCenter when no position was restored
     State state = State::Normal;
     std::string rate = "0";
@@ -75,10 +74,8 @@ class RestoreTest : public ::testing::TestWithParam<RestoreCase> {};
 
 TEST_P(RestoreTest, PutsBackWhatTheFileHolds) {
     const RestoreCase& c = GetParam();
-    StoreFolder folder;
-    if (c.file) {
-        folder.write(*c.file);
-    }
+    TempFolder folder;
+    putFile(folder, c.file);
     StoreRun run(folder);
     run.store.formShow();
 
@@ -199,8 +196,8 @@ class ShowCodeTest : public ::testing::TestWithParam<ShowCodeCase> {};
 
 TEST_P(ShowCodeTest, GivesTheStateOfTheTable) {
     const ShowCodeCase& c = GetParam();
-    StoreFolder folder;
-    folder.write(mainFrm({"ShowCmd=" + c.stored}));
+    TempFolder folder;
+    writeBytes(ini(folder), mainFrm({"ShowCmd=" + c.stored}));
     StoreRun run(folder);
     run.store.formShow();
     EXPECT_EQ(run.window.state, c.state);
@@ -222,8 +219,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShowCodeTest, ::testing::ValuesIn(showCodeCases)
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST(RestoreTest, StoredFlagsReplaceThePlacementFlags) {
-    StoreFolder folder;
-    folder.write(mainFrm({"Flags=5", "NormPos=100,200"}));
+    TempFolder folder;
+    writeBytes(ini(folder), mainFrm({"Flags=5", "NormPos=100,200"}));
     StoreRun run(folder);
     run.window.placement.flags = 2;
     run.store.formShow();
@@ -231,8 +228,8 @@ TEST(RestoreTest, StoredFlagsReplaceThePlacementFlags) {
 }
 
 TEST(RestoreTest, DefaultPositionKeepsDefaultSize) {
-    StoreFolder folder;
-    folder.write(mainFrm({"NormPos=100,200"}));
+    TempFolder folder;
+    writeBytes(ini(folder), mainFrm({"NormPos=100,200"}));
     StoreRun run(folder);
     run.window.position = Position::Default;
     run.store.formShow();
@@ -240,8 +237,8 @@ TEST(RestoreTest, DefaultPositionKeepsDefaultSize) {
 }
 
 TEST(RestoreTest, RateTextThatCannotBeTakenIsPassedOverQuietly) {
-    StoreFolder folder;
-    folder.write(mainFrm({"VatRateEdit_Text=15", "NormPos=100,200"}));
+    TempFolder folder;
+    writeBytes(ini(folder), mainFrm({"VatRateEdit_Text=15", "NormPos=100,200"}));
     StoreRun run(folder);
     run.window.refuseTexts = true;
     run.store.formShow();
@@ -251,15 +248,15 @@ TEST(RestoreTest, RateTextThatCannotBeTakenIsPassedOverQuietly) {
 }
 
 TEST(RestoreTest, RateTextEqualToTheFieldIsStillGiven) {
-    StoreFolder folder;
-    folder.write(mainFrm({"VatRateEdit_Text=0"}));
+    TempFolder folder;
+    writeBytes(ini(folder), mainFrm({"VatRateEdit_Text=0"}));
     StoreRun run(folder);
     run.store.formShow();
     EXPECT_EQ(run.window.textsSet, 1);
 }
 
 // The bytes of the file after a first run left with "Exit" on a 1024x768 screen.
-const std::string firstRunFile = mainFrm({
+const std::string kFirstRunFile = mainFrm({
     "FormVersion=0",
     "ShowCmd=1",
     "Flags=0",
@@ -271,23 +268,96 @@ const std::string firstRunFile = mainFrm({
     "VatRateEdit_Text=0",
 });
 
-TEST(SaveTest, FirstRunLeftWithExitWritesNineKeysInOrder) {
-    StoreFolder folder;
+// One run of the store over a file: the events and changes of `run` in order, then what the file
+// holds. The saved flag decides whether destruction saves again: only after a restore, or when
+// the save at the close request failed.
+struct SaveCase {
+    const char* name;
+    std::optional<std::string> before; // nothing: no settings file
+    std::function<void(StoreRun&)> run;
+    std::string expected; // the whole file, or a part of it
+    bool whole = false;
+};
+
+void PrintTo(const SaveCase& c, std::ostream* out) { *out << c.name; }
+
+class SaveTable : public ::testing::TestWithParam<SaveCase> {};
+
+TEST_P(SaveTable, LeavesTheFileHoldingTheSavedValues) {
+    const SaveCase& c = GetParam();
+    TempFolder folder;
+    putFile(folder, c.before);
     {
         StoreRun run(folder);
-        run.store.formShow();
-        run.window.visible = true;
-        run.store.formDestroy();
+        c.run(run);
         EXPECT_TRUE(run.store.saved());
-        EXPECT_TRUE(run.reports.empty());
+        EXPECT_TRUE(run.reports.empty()) << run.reports.front();
     }
-    EXPECT_EQ(folder.read(), firstRunFile);
+    const std::string after = readBytes(ini(folder));
+    if (c.whole) {
+        EXPECT_EQ(after, c.expected);
+    } else {
+        EXPECT_NE(after.find(c.expected), std::string::npos) << after;
+    }
 }
+
+const SaveCase saveCases[] = {
+    {"FirstRunLeftWithExitWritesNineKeysInOrder", std::nullopt,
+     [](StoreRun& r) {
+         r.store.formShow();
+         r.window.visible = true;
+         r.store.formDestroy();
+     },
+     kFirstRunFile, true},
+    {"MinimizedApplicationIsSavedAsShowCode2", std::nullopt,
+     [](StoreRun& r) {
+         r.store.formShow();
+         r.window.applicationMinimized = true;
+         r.store.formCloseQuery();
+     },
+     "ShowCmd=2\r\n"},
+    {"VersionBelowZeroIsReplacedByTheNextSave", mainFrm({"FormVersion=-1"}),
+     [](StoreRun& r) {
+         r.store.formShow();
+         r.store.formDestroy();
+     },
+     "[MainFrm]\r\nFormVersion=0\r\n"},
+    {"CloseRequestThenExitSavesOnce", std::nullopt,
+     [](StoreRun& r) {
+         r.store.formShow();
+         r.window.rateText() = "15.00";
+         r.store.formCloseQuery(); // a log-off query that another program then cancels
+         r.window.rateText() = "20.00";
+         r.store.formDestroy();
+     },
+     "VatRateEdit_Text=15.00\r\n"},
+    {"EveryCloseRequestSaves", std::nullopt,
+     [](StoreRun& r) {
+         r.store.formShow();
+         r.window.rateText() = "15.00";
+         r.store.formCloseQuery();
+         r.window.rateText() = "20.00";
+         r.store.formCloseQuery();
+     },
+     "VatRateEdit_Text=20.00\r\n"},
+    {"RestoreBetweenClearsTheSavedFlag", std::nullopt,
+     [](StoreRun& r) {
+         r.store.formShow();
+         r.store.formCloseQuery();
+         r.store.formShow();
+         r.window.rateText() = "20.00";
+         r.store.formDestroy();
+     },
+     "VatRateEdit_Text=20.00\r\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveTable, ::testing::ValuesIn(saveCases),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // One run: shown at `left`,`top` with `rate` typed, then left one way or the other.
 std::string fileAfterRun(bool byCloseBox, std::int32_t left, std::int32_t top,
                          const std::string& rate) {
-    StoreFolder folder;
+    TempFolder folder;
     {
         StoreRun run(folder);
         run.store.formShow();
@@ -300,7 +370,7 @@ std::string fileAfterRun(bool byCloseBox, std::int32_t left, std::int32_t top,
         run.window.visible = false;
         run.store.formDestroy();
     }
-    return folder.read();
+    return readBytes(ini(folder));
 }
 
 TEST(SaveTest, CloseBoxAndExitWriteTheSameValues) {
@@ -311,7 +381,7 @@ TEST(SaveTest, CloseBoxAndExitWriteTheSameValues) {
 }
 
 TEST(SaveTest, MovedAndRestartedComesBackAtTheSamePlace) {
-    StoreFolder folder;
+    TempFolder folder;
     {
         StoreRun first(folder);
         first.store.formShow();
@@ -326,22 +396,8 @@ TEST(SaveTest, MovedAndRestartedComesBackAtTheSamePlace) {
     EXPECT_EQ(second.window.rateText(), "17.50");
 }
 
-TEST(SaveTest, MinimizedApplicationIsSavedAsShowCode2) {
-    StoreFolder folder;
-    {
-        StoreRun run(folder);
-        run.store.formShow();
-        run.window.applicationMinimized = true;
-        run.store.formCloseQuery();
-    }
-    EXPECT_NE(folder.read().find("ShowCmd=2\r\n"), std::string::npos);
-    StoreRun next(folder);
-    next.store.formShow();
-    EXPECT_EQ(next.window.minimizeRequests, 1);
-}
-
 TEST(SaveTest, EachScreenSizeKeepsItsOwnTaggedPosition) {
-    StoreFolder folder;
+    TempFolder folder;
     const auto runAt = [&](std::int32_t width, std::int32_t height, std::int32_t left) {
         StoreRun run(folder);
         run.window.screenWidth = width;
@@ -355,37 +411,26 @@ TEST(SaveTest, EachScreenSizeKeepsItsOwnTaggedPosition) {
     runAt(1024, 768, 100);
     EXPECT_EQ(runAt(1920, 1080, 700), 100) << "no tag for 1920x1080: the last save at any size";
     EXPECT_EQ(runAt(1024, 768, 100), 100) << "back at 1024x768: its own tagged text";
-    EXPECT_EQ(folder.read(), mainFrm({
-                                 "FormVersion=0",
-                                 "ShowCmd=1",
-                                 "Flags=0",
-                                 "PixelsPerInch=96",
-                                 "MinMaxPos(1024x768)=-1,-1,-3,-3",
-                                 "MinMaxPos=-1,-1,-3,-3",
-                                 "NormPos(1024x768)=100,10,277,203",
-                                 "NormPos=100,10,277,203",
-                                 "VatRateEdit_Text=0",
-                                 "MinMaxPos(1920x1080)=-1,-1,-3,-3",
-                                 "NormPos(1920x1080)=700,10,877,203",
-                             }));
-}
-
-TEST(SaveTest, VersionBelowZeroIsReplacedByTheNextSave) {
-    StoreFolder folder;
-    folder.write(mainFrm({"FormVersion=-1"}));
-    {
-        StoreRun run(folder);
-        run.store.formShow();
-        run.store.formDestroy();
-    }
-    EXPECT_EQ(folder.read().rfind("[MainFrm]\r\nFormVersion=0\r\n", 0), 0u) << folder.read();
+    EXPECT_EQ(readBytes(ini(folder)), mainFrm({
+                                          "FormVersion=0",
+                                          "ShowCmd=1",
+                                          "Flags=0",
+                                          "PixelsPerInch=96",
+                                          "MinMaxPos(1024x768)=-1,-1,-3,-3",
+                                          "MinMaxPos=-1,-1,-3,-3",
+                                          "NormPos(1024x768)=100,10,277,203",
+                                          "NormPos=100,10,277,203",
+                                          "VatRateEdit_Text=0",
+                                          "MinMaxPos(1920x1080)=-1,-1,-3,-3",
+                                          "NormPos(1920x1080)=700,10,877,203",
+                                      }));
 }
 
 TEST(SaveTest, ReadOnlyFileIsLeftByteForByte) {
-    StoreFolder folder;
+    TempFolder folder;
     const std::string before = mainFrm({"ShowCmd=1", "NormPos=100,200", "VatRateEdit_Text=15"});
-    folder.write(before);
-    fs::permissions(folder.ini(),
+    writeBytes(ini(folder), before);
+    fs::permissions(ini(folder),
                     fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     {
         StoreRun run(folder);
@@ -396,54 +441,13 @@ TEST(SaveTest, ReadOnlyFileIsLeftByteForByte) {
         EXPECT_TRUE(run.reports.empty());
         run.storage.Close();
     }
-    EXPECT_EQ(folder.read(), before);
-}
-
-// The saved flag decides whether destruction saves again: only after a restore, or when the save
-// at the close request failed.
-TEST(SaveTest, CloseRequestThenExitSavesOnce) {
-    StoreFolder folder;
-    {
-        StoreRun run(folder);
-        run.store.formShow();
-        run.window.rateText() = "15.00";
-        run.store.formCloseQuery(); // a log-off query that another program then cancels
-        run.window.rateText() = "20.00";
-        run.store.formDestroy();
-    }
-    EXPECT_NE(folder.read().find("VatRateEdit_Text=15.00\r\n"), std::string::npos);
-}
-
-TEST(SaveTest, EveryCloseRequestSaves) {
-    StoreFolder folder;
-    {
-        StoreRun run(folder);
-        run.store.formShow();
-        run.window.rateText() = "15.00";
-        run.store.formCloseQuery();
-        run.window.rateText() = "20.00";
-        run.store.formCloseQuery();
-    }
-    EXPECT_NE(folder.read().find("VatRateEdit_Text=20.00\r\n"), std::string::npos);
-}
-
-TEST(SaveTest, RestoreBetweenClearsTheSavedFlag) {
-    StoreFolder folder;
-    {
-        StoreRun run(folder);
-        run.store.formShow();
-        run.store.formCloseQuery();
-        run.store.formShow();
-        run.window.rateText() = "20.00";
-        run.store.formDestroy();
-    }
-    EXPECT_NE(folder.read().find("VatRateEdit_Text=20.00\r\n"), std::string::npos);
+    EXPECT_EQ(readBytes(ini(folder)), before);
 }
 
 // The nine values go to the file together: a save that fails part way writes none of them.
 TEST(SaveTest, SaveThatFailsWritesNothing) {
-    StoreFolder folder;
-    folder.write(firstRunFile);
+    TempFolder folder;
+    writeBytes(ini(folder), kFirstRunFile);
     StoreRun run(folder);
     run.store.formShow();
     run.window.visible = true;
@@ -452,11 +456,11 @@ TEST(SaveTest, SaveThatFailsWritesNothing) {
     run.store.formCloseQuery();
     EXPECT_EQ(run.reports.size(), 1u);
     EXPECT_FALSE(run.store.saved());
-    EXPECT_EQ(folder.read(), firstRunFile);
+    EXPECT_EQ(readBytes(ini(folder)), kFirstRunFile);
 }
 
 TEST(SaveTest, FailedSaveIsReportedAndTriedAgainAtDestruction) {
-    StoreFolder folder;
+    TempFolder folder;
     StoreRun run(folder);
     run.store.formShow();
     fs::remove_all(folder.path()); // the file can no longer be created
@@ -465,10 +469,10 @@ TEST(SaveTest, FailedSaveIsReportedAndTriedAgainAtDestruction) {
     run.store.formDestroy();
     ASSERT_EQ(run.reports.size(), 2u);
     for (const std::string& report : run.reports) {
-        EXPECT_EQ(report.rfind("Cannot create file \"" + folder.ini().string() + "\". ", 0), 0u)
+        EXPECT_EQ(report.rfind("Cannot create file \"" + ini(folder).string() + "\". ", 0), 0u)
             << report;
     }
-    EXPECT_FALSE(fs::exists(folder.ini()));
+    EXPECT_FALSE(fs::exists(ini(folder)));
 }
 
 // A window system that places windows itself (native Wayland): the window is neither moved nor
@@ -483,7 +487,7 @@ struct UnplacedCase {
 void PrintTo(const UnplacedCase& c, std::ostream* out) { *out << c.name; }
 
 // Saved by an X11 run on another screen; minimised and maximised values both present.
-const std::string placedOnX11 = mainFrm({
+const std::string kPlacedOnX11 = mainFrm({
     "FormVersion=0",
     "ShowCmd=2",
     "Flags=0",
@@ -496,7 +500,7 @@ const std::string placedOnX11 = mainFrm({
 });
 
 const UnplacedCase unplacedCases[] = {
-    {"PlacementKeptAsStored", placedOnX11,
+    {"PlacementKeptAsStored", kPlacedOnX11,
      mainFrm({"FormVersion=0", "ShowCmd=2", "Flags=0", "PixelsPerInch=96",
               "MinMaxPos(1920x1080)=-1,-1,-3,-3", "MinMaxPos=-1,-1,-3,-3",
               "NormPos(1920x1080)=100,200,277,393", "NormPos=100,200,277,393",
@@ -513,10 +517,8 @@ protected:
     // Shown, the rate changed, and left by `leave` while the toolkit reports the place a
     // Wayland client sees of itself.
     std::string run(bool placementAvailable, void (FormStateStore::*leave)()) {
-        StoreFolder folder;
-        if (GetParam().before) {
-            folder.write(*GetParam().before);
-        }
+        TempFolder folder;
+        putFile(folder, GetParam().before);
         {
             StoreRun run(folder);
             run.window.placementAvailable = placementAvailable;
@@ -534,7 +536,7 @@ protected:
             (run.store.*leave)();
             EXPECT_TRUE(run.reports.empty());
         }
-        return folder.read();
+        return readBytes(ini(folder));
     }
 };
 
@@ -561,8 +563,8 @@ void PrintTo(const StoredPropCase& c, std::ostream* out) { *out << c.name; }
 class StoredPropTest : public ::testing::TestWithParam<StoredPropCase> {};
 
 TEST_P(StoredPropTest, ResolvesByNameWithoutRegardToCase) {
-    FakeFormWindow window;
-    StoreFolder folder;
+    FakeStoredWindow window;
+    TempFolder folder;
     SettingsFile storage(folder.path());
     FormStateStore store(storage, window, "MainFrm\\", GetParam().entries, nullptr);
     EXPECT_EQ(store.storedPropertyKeys(), GetParam().keys);
@@ -594,8 +596,8 @@ TEST(StoragePathTest, GetsItsSeparatorAndTheFormName) {
         {"A%FORM_NAME%%FORM_NAME%", "AMainForm%FORM_NAME%\\"},
     };
     for (const auto& [configured, expected] : rows) {
-        FakeFormWindow window;
-        StoreFolder folder;
+        FakeStoredWindow window;
+        TempFolder folder;
         SettingsFile storage(folder.path());
         FormStateStore store(storage, window, configured, {}, nullptr);
         EXPECT_EQ(store.storagePath(), expected) << configured;

@@ -1,5 +1,4 @@
 #include "private_folder.h"
-#include "settings_file.h"
 #include "settings_test_support.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +12,8 @@ using testing::errorOf;
 using testing::readBytes;
 using testing::TempFolder;
 using testing::writeBytes;
+using testing::writeInt;
+using testing::writeText;
 namespace fs = std::filesystem;
 
 mode_t modeOf(const fs::path& path) {
@@ -68,10 +69,10 @@ TEST(SettingsFileFolderOnSave, ReadingCreatesNothingAndTheFirstSaveCreatesTheFol
     {
         SettingsFile settings(folder);
         settings.createFolderOnSave();
-        EXPECT_EQ(settings.ReadInt("MainFrm\\ShowCmd", 5), 5);
-        EXPECT_FALSE(settings.HasSection("MainFrm"));
+        EXPECT_EQ(settings.Read().ReadInt("MainFrm\\ShowCmd", 5), 5);
+        EXPECT_FALSE(settings.Read().HasSection("MainFrm"));
         EXPECT_FALSE(fs::exists(temp.path() / "config"));
-        settings.WriteText("MainFrm\\VatRateEdit_Text", "15.00");
+        writeText(settings, "MainFrm\\VatRateEdit_Text", "15.00");
         EXPECT_EQ(settings.Close(), "");
     }
     EXPECT_EQ(modeOf(temp.path() / "config"), 0700u);
@@ -79,7 +80,7 @@ TEST(SettingsFileFolderOnSave, ReadingCreatesNothingAndTheFirstSaveCreatesTheFol
     EXPECT_EQ(readBytes(folder / "Dorvan.ini"), "[MainFrm]\r\nVatRateEdit_Text=15.00\r\n\r\n");
     // Read back by the next run in the same place.
     SettingsFile next(folder);
-    EXPECT_EQ(next.ReadText("MainFrm\\VatRateEdit_Text", ""), "15.00");
+    EXPECT_EQ(next.Read().ReadText("MainFrm\\VatRateEdit_Text", ""), "15.00");
 }
 
 TEST(SettingsFileFolderOnSave, OnlyWhenAskedAndAFailureIsReportedAsASaveFailure) {
@@ -88,7 +89,7 @@ TEST(SettingsFileFolderOnSave, OnlyWhenAskedAndAFailureIsReportedAsASaveFailure)
     {
         // The program's own folder is never made: a missing one is reported as before.
         SettingsFile settings(missing);
-        EXPECT_EQ(errorOf([&] { settings.WriteInt("A\\B", 1); }),
+        EXPECT_EQ(errorOf([&] { writeInt(settings, "A\\B", 1); }),
                   "Cannot create file \"" + (missing / "Dorvan.ini").string() +
                       "\". No such file or directory");
         EXPECT_FALSE(fs::exists(missing));
@@ -97,7 +98,7 @@ TEST(SettingsFileFolderOnSave, OnlyWhenAskedAndAFailureIsReportedAsASaveFailure)
     const auto blocked = temp.path() / "config" / "dorvane";
     SettingsFile settings(blocked);
     settings.createFolderOnSave();
-    EXPECT_EQ(errorOf([&] { settings.WriteInt("A\\B", 1); }),
+    EXPECT_EQ(errorOf([&] { writeInt(settings, "A\\B", 1); }),
               "Cannot create file \"" + (blocked / "Dorvan.ini").string() + "\". Not a directory");
     EXPECT_EQ(readBytes(temp.path() / "config"), "a file where the folder should be");
 }

@@ -1,13 +1,14 @@
 // Runs one operation of the settings file for the fault scripts and prints its outcome:
-//   save_probe FOLDER write PATH TEXT  ->  "ok" or "error: <message>"   (one value)
+//   save_probe FOLDER write PATH TEXT  ->  "ok" or "error: <message>"   (one value saved)
 //   save_probe FOLDER save N           ->  "ok" or "error: <message>"   (the window's nine values)
 //   save_probe FOLDER read PATH        ->  "ok <text>" or "error: <message>"
 //   save_probe FOLDER state            ->  "ok <N>" when the nine values are the whole state that
 //                                          "save N" writes, else "mixed: <values>"
 //   save_probe FOLDER run N            ->  a whole run as the program makes it: set-up, one
 //                                          reading for the restore, the save of N, the close
-//   save_probe FOLDER run-per-value N  ->  the same with the nine values written one by one, each
-//                                          a re-read and a replacement of the file, as before
+//   save_probe FOLDER run-per-value N  ->  the same with the nine values saved one by one, each
+//                                          a re-read and a replacement of the file, as the
+//                                          program once did
 // The nine values of state N: ShowCmd 1, Flags 0, PixelsPerInch 96, MinMaxPos -1,-1,-N,-N,
 // NormPos N,N,N+177,N+193 (tagged and untagged), VatRateEdit_Text N.00.
 // The operation is framed by two getppid() calls, so that a script tracing the probe can tell
@@ -43,9 +44,15 @@ Values stateValues(long n) {
             {"MainFrm\\VatRateEdit_Text", std::to_string(n) + ".00"}};
 }
 
+void saveOne(dorvane::SettingsFile& settings, const std::string& path, const std::string& text) {
+    dorvane::SettingsChanges changes;
+    changes.WriteText(path, text);
+    settings.Write(changes);
+}
+
 void savePerValue(dorvane::SettingsFile& settings, long n) {
     for (const auto& [path, text] : stateValues(n))
-        settings.WriteText(path, text);
+        saveOne(settings, path, text);
 }
 
 void save(dorvane::SettingsFile& settings, long n) {
@@ -57,7 +64,7 @@ void save(dorvane::SettingsFile& settings, long n) {
 
 // "ok N" when every value is that of one state N, read from one reading of the file.
 std::string stateOf(dorvane::SettingsFile& settings) {
-    const auto stored = settings.ReadSnapshot();
+    const auto stored = settings.Read();
     const std::string rate = stored.ReadText("MainFrm\\VatRateEdit_Text", "");
     const long n = std::strtol(rate.c_str(), nullptr, 10);
     std::string seen;
@@ -88,7 +95,7 @@ int main(int argc, char* argv[]) {
     if (command.starts_with("run")) {
         dorvane::SettingsFile settings(argv[1]);
         try {
-            settings.ReadSnapshot();
+            settings.Read();
             const long n = std::strtol(argv[3], nullptr, 10);
             if (command == "run")
                 save(settings, n);
@@ -107,13 +114,13 @@ int main(int argc, char* argv[]) {
         ::getppid();
         try {
             if (command == "write") {
-                settings.WriteText(argv[3], argv[4]);
+                saveOne(settings, argv[3], argv[4]);
                 outcome = "ok";
             } else if (command == "save") {
                 save(settings, std::strtol(argv[3], nullptr, 10));
                 outcome = "ok";
             } else if (command == "read") {
-                outcome = "ok " + settings.ReadText(argv[3], "");
+                outcome = "ok " + settings.Read().ReadText(argv[3], "");
             } else {
                 outcome = stateOf(settings);
             }

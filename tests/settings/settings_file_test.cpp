@@ -3,13 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fcntl.h>
 #include <functional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -20,7 +18,10 @@ using testing::errorOf;
 using testing::fixture;
 using testing::readBytes;
 using testing::TempFolder;
+using testing::writeBool;
 using testing::writeBytes;
+using testing::writeInt;
+using testing::writeText;
 namespace fs = std::filesystem;
 
 template<typename Row> std::string rowName(const ::testing::TestParamInfo<Row>& row) {
@@ -71,129 +72,129 @@ TEST_P(EdgeCases, BytesAfterTheRun) {
 const RunCase edgeCases[] = {
     {"NoFileReadCreatesNothingFirstWriteCreates", nullptr,
      [](SettingsFile& s, const fs::path& file) {
-         EXPECT_EQ(s.ReadInt("MainFrm\\ShowCmd", 0), 0);
-         EXPECT_EQ(s.ReadText("MainFrm\\ShowCmd", "none"), "none");
-         EXPECT_FALSE(s.HasValue("MainFrm\\ShowCmd"));
+         EXPECT_EQ(s.Read().ReadInt("MainFrm\\ShowCmd", 0), 0);
+         EXPECT_EQ(s.Read().ReadText("MainFrm\\ShowCmd", "none"), "none");
+         EXPECT_FALSE(s.Read().HasValue("MainFrm\\ShowCmd"));
          EXPECT_FALSE(fs::exists(file));
-         s.WriteInt("MainFrm\\FormVersion", 0);
+         writeInt(s, "MainFrm\\FormVersion", 0);
          EXPECT_EQ(readBytes(file), fixture("edge/formversion.after.ini"));
      },
      "formversion.after.ini"},
     {"EmptyValueIsPresentAndZero", "empty_value.ini",
      [](SettingsFile& s, const fs::path&) {
-         EXPECT_EQ(s.ReadInt("MainFrm\\ShowCmd", 5), 0);
-         EXPECT_EQ(s.ReadText("MainFrm\\ShowCmd", "x"), "");
-         EXPECT_FALSE(s.ReadBool("MainFrm\\ShowCmd", true));
-         EXPECT_TRUE(s.HasValue("MainFrm\\ShowCmd"));
+         EXPECT_EQ(s.Read().ReadInt("MainFrm\\ShowCmd", 5), 0);
+         EXPECT_EQ(s.Read().ReadText("MainFrm\\ShowCmd", "x"), "");
+         EXPECT_FALSE(s.Read().ReadBool("MainFrm\\ShowCmd", true));
+         EXPECT_TRUE(s.Read().HasValue("MainFrm\\ShowCmd"));
      },
      "empty_value.ini"},
     {"GarbageIntegerFailsButReadsAsText", "garbage.ini",
      [](SettingsFile& s, const fs::path&) {
-         EXPECT_EQ(errorOf([&] { s.ReadInt("MainFrm\\ShowCmd", 0); }),
+         EXPECT_EQ(errorOf([&] { s.Read().ReadInt("MainFrm\\ShowCmd", 0); }),
                    "'abc' is not a valid integer value");
-         EXPECT_EQ(s.ReadText("MainFrm\\ShowCmd", ""), "abc");
+         EXPECT_EQ(s.Read().ReadText("MainFrm\\ShowCmd", ""), "abc");
      },
      "garbage.ini"},
     {"PaddedLineReadsTrimmedAndIsRewrittenTrimmed", "padded.ini",
      [](SettingsFile& s, const fs::path&) {
-         EXPECT_EQ(s.ReadText("MainFrm\\VatRateEdit_Text", ""), "15.00");
-         s.WriteInt("MainFrm\\FormVersion", 0);
+         EXPECT_EQ(s.Read().ReadText("MainFrm\\VatRateEdit_Text", ""), "15.00");
+         writeInt(s, "MainFrm\\FormVersion", 0);
      },
      "padded.after.ini"},
     {"ValueKeepsLaterEqualsSigns", "equals.ini",
      [](SettingsFile& s, const fs::path&) {
-         EXPECT_EQ(s.ReadText("MainFrm\\VatRateEdit_Text", ""), "a=b");
+         EXPECT_EQ(s.Read().ReadText("MainFrm\\VatRateEdit_Text", ""), "a=b");
      },
      "equals.ini"},
     {"TextWrittenAsItStandsReadTrimmed", nullptr,
      [](SettingsFile& s, const fs::path& file) {
-         s.WriteText("MainFrm\\VatRateEdit_Text", " 15.00 ");
+         writeText(s, "MainFrm\\VatRateEdit_Text", " 15.00 ");
          EXPECT_EQ(readBytes(file), fixture("edge/leading_blank.written.ini"));
          // This read refreshes the copy, so the close writes the trimmed line.
-         EXPECT_EQ(s.ReadText("MainFrm\\VatRateEdit_Text", ""), "15.00");
+         EXPECT_EQ(s.Read().ReadText("MainFrm\\VatRateEdit_Text", ""), "15.00");
      },
      "leading_blank.after.ini"},
     {"SectionFoundWithoutCaseKeepsItsSpelling", "header_case.ini",
      [](SettingsFile& s, const fs::path&) {
-         EXPECT_EQ(s.ReadInt("MainFrm\\ShowCmd", 0), 3);
-         s.WriteInt("MainFrm\\ShowCmd", 1);
+         EXPECT_EQ(s.Read().ReadInt("MainFrm\\ShowCmd", 0), 3);
+         writeInt(s, "MainFrm\\ShowCmd", 1);
      },
      "header_case.after.ini"},
     {"CommentsAndStrayLinesDropOthersStay", "dropped.ini",
      [](SettingsFile& s, const fs::path&) {
-         EXPECT_FALSE(s.HasValue("MainFrm\\no equals here"));
-         s.WriteInt("MainFrm\\ShowCmd", 1);
+         EXPECT_FALSE(s.Read().HasValue("MainFrm\\no equals here"));
+         writeInt(s, "MainFrm\\ShowCmd", 1);
      },
      "dropped.after.ini"},
     {"DuplicateSectionsLastOneServes", "duplicates.ini",
      [](SettingsFile& s, const fs::path&) {
-         EXPECT_EQ(s.ReadInt("MainFrm\\ShowCmd", 0), 2);
+         EXPECT_EQ(s.Read().ReadInt("MainFrm\\ShowCmd", 0), 2);
          // Only the last section is searched, even for a key only the first one holds.
-         EXPECT_EQ(s.ReadInt("MainFrm\\Flags", 7), 7);
-         s.WriteInt("MainFrm\\ShowCmd", 3);
+         EXPECT_EQ(s.Read().ReadInt("MainFrm\\Flags", 7), 7);
+         writeInt(s, "MainFrm\\ShowCmd", 3);
      },
      "duplicates.after.ini"},
     {"LfOnlyLineEnds", "lf_only.ini",
      [](SettingsFile& s, const fs::path&) {
-         EXPECT_EQ(s.ReadInt("MainFrm\\ShowCmd", 0), 2);
-         s.WriteInt("MainFrm\\Flags", 1);
+         EXPECT_EQ(s.Read().ReadInt("MainFrm\\ShowCmd", 0), 2);
+         writeInt(s, "MainFrm\\Flags", 1);
      },
      "line_ends.after.ini"},
     {"CrOnlyLineEnds", "cr_only.ini",
      [](SettingsFile& s, const fs::path&) {
-         EXPECT_EQ(s.ReadInt("MainFrm\\ShowCmd", 0), 2);
-         s.WriteInt("MainFrm\\Flags", 1);
+         EXPECT_EQ(s.Read().ReadInt("MainFrm\\ShowCmd", 0), 2);
+         writeInt(s, "MainFrm\\Flags", 1);
      },
      "line_ends.after.ini"},
     {"ReadOnlyFileUntouchedByAWholeRun", "example.ini",
      [](SettingsFile& s, const fs::path&) {
-         EXPECT_EQ(s.ReadInt("MainFrm\\ShowCmd", 0), 1);
-         s.WriteInt("MainFrm\\ShowCmd", 3);
-         s.WriteText("MainFrm\\VatRateEdit_Text", "20.00");
-         EXPECT_EQ(s.ReadInt("MainFrm\\ShowCmd", 0), 1);
+         EXPECT_EQ(s.Read().ReadInt("MainFrm\\ShowCmd", 0), 1);
+         writeInt(s, "MainFrm\\ShowCmd", 3);
+         writeText(s, "MainFrm\\VatRateEdit_Text", "20.00");
+         EXPECT_EQ(s.Read().ReadInt("MainFrm\\ShowCmd", 0), 1);
      },
      "example.ini", true},
     {"BooleanWordsAndNumbers", "booleans.ini",
      [](SettingsFile& s, const fs::path&) {
          for (const auto* key : {"A", "B", "C", "G"})
-             EXPECT_TRUE(s.ReadBool(std::string("MainFrm\\") + key, false)) << key;
+             EXPECT_TRUE(s.Read().ReadBool(std::string("MainFrm\\") + key, false)) << key;
          for (const auto* key : {"D", "E", "F", "I"})
-             EXPECT_FALSE(s.ReadBool(std::string("MainFrm\\") + key, true)) << key;
-         EXPECT_TRUE(s.ReadBool("MainFrm\\Absent", true));
-         EXPECT_EQ(errorOf([&] { s.ReadBool("MainFrm\\H", false); }),
+             EXPECT_FALSE(s.Read().ReadBool(std::string("MainFrm\\") + key, true)) << key;
+         EXPECT_TRUE(s.Read().ReadBool("MainFrm\\Absent", true));
+         EXPECT_EQ(errorOf([&] { s.Read().ReadBool("MainFrm\\H", false); }),
                    "'maybe' is not a valid integer value");
-         s.WriteBool("MainFrm\\J", true);
-         s.WriteBool("MainFrm\\K", false);
+         writeBool(s, "MainFrm\\J", true);
+         writeBool(s, "MainFrm\\K", false);
      },
      "booleans.after.ini"},
     {"PathsToSectionsAndKeys", nullptr,
      [](SettingsFile& s, const fs::path&) {
-         s.WriteText("Rate", "1");
-         s.WriteText("A\\B\\C", "2");
-         s.WriteInt("\\MainFrm\\\\ShowCmd\\", 1);
-         EXPECT_EQ(s.ReadText("VAT Rate\\Rate", ""), "1");
-         EXPECT_EQ(s.ReadInt("MainFrm\\ShowCmd", 0), 1);
-         EXPECT_TRUE(s.HasSection("\\A\\\\B"));
+         writeText(s, "Rate", "1");
+         writeText(s, "A\\B\\C", "2");
+         writeInt(s, "\\MainFrm\\\\ShowCmd\\", 1);
+         EXPECT_EQ(s.Read().ReadText("VAT Rate\\Rate", ""), "1");
+         EXPECT_EQ(s.Read().ReadInt("MainFrm\\ShowCmd", 0), 1);
+         EXPECT_TRUE(s.Read().HasSection("\\A\\\\B"));
      },
      "paths.after.ini"},
     {"HeaderFollowedByHeaderIsNoSection", "header_header.ini",
      [](SettingsFile& s, const fs::path&) {
-         EXPECT_FALSE(s.HasSection("Empty"));
-         EXPECT_FALSE(s.HasValue("Empty\\ShowCmd"));
-         EXPECT_TRUE(s.HasSection("MainFrm"));
+         EXPECT_FALSE(s.Read().HasSection("Empty"));
+         EXPECT_FALSE(s.Read().HasValue("Empty\\ShowCmd"));
+         EXPECT_TRUE(s.Read().HasSection("MainFrm"));
      },
      "header_header.after.ini"},
     {"SectionNamedByTheWholePath", "example.ini",
      [](SettingsFile& s, const fs::path&) {
-         EXPECT_FALSE(s.HasSection("MainFrm\\VatRateEdit_Text"));
-         EXPECT_TRUE(s.HasSection("mainfrm"));
-         EXPECT_EQ(s.ReadText("MainFrm\\NormPos(1024x768)", ""), "423,287,600,481");
+         EXPECT_FALSE(s.Read().HasSection("MainFrm\\VatRateEdit_Text"));
+         EXPECT_TRUE(s.Read().HasSection("mainfrm"));
+         EXPECT_EQ(s.Read().ReadText("MainFrm\\NormPos(1024x768)", ""), "423,287,600,481");
      },
      "example.ini"},
     {"ChangesByAnotherProgram", "example.ini",
      [](SettingsFile& s, const fs::path& file) {
          writeBytes(file, "[MainFrm]\nShowCmd=2\n");
-         EXPECT_EQ(s.ReadInt("MainFrm\\ShowCmd", 0), 2);
+         EXPECT_EQ(s.Read().ReadInt("MainFrm\\ShowCmd", 0), 2);
          // Made after the last operation: the close writes the copy over it.
          writeBytes(file, "[MainFrm]\nShowCmd=9\n");
      },
@@ -227,23 +228,23 @@ TEST_P(HostileFiles, ReadAndRewritten) {
 }
 
 const HostileFile hostileFiles[] = {
-    {"empty", [](SettingsFile& s) { EXPECT_EQ(s.ReadText("MainFrm\\ShowCmd", "d"), "d"); }},
-    {"only_comments", [](SettingsFile& s) { EXPECT_FALSE(s.HasSection("MainFrm")); }},
-    {"bom", [](SettingsFile& s) { EXPECT_EQ(s.ReadInt("MainFrm\\ShowCmd", 0), 1); }},
+    {"empty", [](SettingsFile& s) { EXPECT_EQ(s.Read().ReadText("MainFrm\\ShowCmd", "d"), "d"); }},
+    {"only_comments", [](SettingsFile& s) { EXPECT_FALSE(s.Read().HasSection("MainFrm")); }},
+    {"bom", [](SettingsFile& s) { EXPECT_EQ(s.Read().ReadInt("MainFrm\\ShowCmd", 0), 1); }},
     {"mixed_line_ends",
      [](SettingsFile& s) {
-         EXPECT_EQ(s.ReadText("A\\y", ""), "2");
-         EXPECT_EQ(s.ReadText("B\\z", ""), "3");
+         EXPECT_EQ(s.Read().ReadText("A\\y", ""), "2");
+         EXPECT_EQ(s.Read().ReadText("B\\z", ""), "3");
      }},
     {"duplicate_sections",
      [](SettingsFile& s) {
-         EXPECT_EQ(s.ReadText("A\\k", "default"), "default");
-         EXPECT_TRUE(s.HasSection("A"));
+         EXPECT_EQ(s.Read().ReadText("A\\k", "default"), "default");
+         EXPECT_TRUE(s.Read().HasSection("A"));
      }},
     {"header_after_header",
      [](SettingsFile& s) {
-         EXPECT_FALSE(s.HasSection("A"));
-         EXPECT_EQ(s.ReadText("C\\k", ""), "v");
+         EXPECT_FALSE(s.Read().HasSection("A"));
+         EXPECT_EQ(s.Read().ReadText("C\\k", ""), "v");
      }},
     {"garbage_integers",
      [](SettingsFile& s) {
@@ -253,23 +254,24 @@ const HostileFile hostileFiles[] = {
                                                                {"FormVersion", "--1"}};
          for (const auto& [key, text] : stored) {
              const auto path = std::string("MainFrm\\") + key;
-             EXPECT_EQ(errorOf([&] { s.ReadInt(path, 0); }),
+             EXPECT_EQ(errorOf([&] { s.Read().ReadInt(path, 0); }),
                        "'" + std::string(text) + "' is not a valid integer value");
          }
      }},
     {"nul_bytes",
      [](SettingsFile& s) {
          const std::string section("Main\0Frm", 8);
-         EXPECT_EQ(s.ReadInt(section + "\\ShowCmd", 0), 1);
-         EXPECT_EQ(s.ReadText(section + "\\Text", ""), std::string("a\0b", 3));
-         EXPECT_FALSE(s.HasSection("Main"));
+         EXPECT_EQ(s.Read().ReadInt(section + "\\ShowCmd", 0), 1);
+         EXPECT_EQ(s.Read().ReadText(section + "\\Text", ""), std::string("a\0b", 3));
+         EXPECT_FALSE(s.Read().HasSection("Main"));
      }},
     {"odd_brackets",
      [](SettingsFile& s) {
-         EXPECT_TRUE(s.HasSection("[x]"));
-         EXPECT_FALSE(s.HasValue("[x]\\[a"));
+         EXPECT_TRUE(s.Read().HasSection("[x]"));
+         EXPECT_FALSE(s.Read().HasValue("[x]\\[a"));
      }},
-    {"no_final_line_end", [](SettingsFile& s) { EXPECT_EQ(s.ReadInt("MainFrm\\ShowCmd", 0), 1); }},
+    {"no_final_line_end",
+     [](SettingsFile& s) { EXPECT_EQ(s.Read().ReadInt("MainFrm\\ShowCmd", 0), 1); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(SettingsFile, HostileFiles, ::testing::ValuesIn(hostileFiles),
@@ -280,8 +282,8 @@ TEST(SettingsFileHostile, LineOfOneMebibyte) {
     const std::string value(1 << 20, 'x');
     writeBytes(folder.path() / "Dorvan.ini", "[MainFrm]\nVatRateEdit_Text=" + value + "\n");
     SettingsFile settings(folder.path());
-    EXPECT_EQ(settings.ReadText("MainFrm\\VatRateEdit_Text", ""), value);
-    settings.WriteInt("MainFrm\\ShowCmd", 1);
+    EXPECT_EQ(settings.Read().ReadText("MainFrm\\VatRateEdit_Text", ""), value);
+    writeInt(settings, "MainFrm\\ShowCmd", 1);
     EXPECT_EQ(readBytes(folder.path() / "Dorvan.ini"),
               "[MainFrm]\r\nVatRateEdit_Text=" + value + "\r\nShowCmd=1\r\n\r\n");
 }
@@ -304,10 +306,10 @@ TEST_P(IntegerTexts, ReadInt) {
     writeBytes(folder.path() / "Dorvan.ini", std::string("[MainFrm]\r\nShowCmd=") + c.stored);
     SettingsFile settings(folder.path());
     if (c.error) {
-        EXPECT_EQ(errorOf([&] { settings.ReadInt("MainFrm\\ShowCmd", 0); }),
+        EXPECT_EQ(errorOf([&] { settings.Read().ReadInt("MainFrm\\ShowCmd", 0); }),
                   "'" + std::string(c.stored) + "' is not a valid integer value");
     } else {
-        EXPECT_EQ(settings.ReadInt("MainFrm\\ShowCmd", 99), c.value);
+        EXPECT_EQ(settings.Read().ReadInt("MainFrm\\ShowCmd", 99), c.value);
     }
 }
 
@@ -351,9 +353,9 @@ TEST(SettingsFileName, NamePartAndDefaultExtension) {
 TEST(SettingsFileWrite, WritesIntegersPlainly) {
     TempFolder folder;
     SettingsFile settings(folder.path());
-    settings.WriteInt("A\\Min", -2147483647 - 1);
-    settings.WriteInt("A\\Zero", 0);
-    settings.WriteInt("A\\Max", 2147483647);
+    writeInt(settings, "A\\Min", -2147483647 - 1);
+    writeInt(settings, "A\\Zero", 0);
+    writeInt(settings, "A\\Max", 2147483647);
     EXPECT_EQ(readBytes(settings.fileName()),
               "[A]\r\nMin=-2147483648\r\nZero=0\r\nMax=2147483647\r\n\r\n");
 }
@@ -364,8 +366,8 @@ TEST(SettingsFileFailure, FolderMissing) {
     TempFolder folder;
     const auto missing = folder.path() / "gone";
     SettingsFile settings(missing);
-    EXPECT_EQ(settings.ReadInt("MainFrm\\ShowCmd", 4), 4);
-    EXPECT_EQ(errorOf([&] { settings.WriteInt("MainFrm\\ShowCmd", 1); }),
+    EXPECT_EQ(settings.Read().ReadInt("MainFrm\\ShowCmd", 4), 4);
+    EXPECT_EQ(errorOf([&] { writeInt(settings, "MainFrm\\ShowCmd", 1); }),
               "Cannot create file \"" + (missing / "Dorvan.ini").string() +
                   "\". No such file or directory");
     EXPECT_EQ(settings.Close(), "Cannot create file \"" + (missing / "Dorvan.ini").string() +
@@ -378,9 +380,9 @@ TEST(SettingsFileFailure, FolderInTheFilesPlace) {
     fs::create_directory(file);
     SettingsFile settings(folder.path());
     const auto cannotOpen = "Cannot open file \"" + file.string() + "\". Is a directory";
-    EXPECT_EQ(errorOf([&] { settings.ReadText("MainFrm\\ShowCmd", ""); }), cannotOpen);
-    EXPECT_EQ(errorOf([&] { settings.WriteText("MainFrm\\ShowCmd", "1"); }), cannotOpen);
-    EXPECT_EQ(errorOf([&] { settings.HasSection("MainFrm"); }), cannotOpen);
+    EXPECT_EQ(errorOf([&] { settings.Read().ReadText("MainFrm\\ShowCmd", ""); }), cannotOpen);
+    EXPECT_EQ(errorOf([&] { writeText(settings, "MainFrm\\ShowCmd", "1"); }), cannotOpen);
+    EXPECT_EQ(errorOf([&] { settings.Read().HasSection("MainFrm"); }), cannotOpen);
     EXPECT_EQ(settings.Close(), "");
     EXPECT_TRUE(fs::is_directory(file));
 }
@@ -391,7 +393,7 @@ TEST(SettingsFileFailure, UnreadableFileIsNotOverwrittenAtClose) {
     ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
     {
         SettingsFile settings(folder.path());
-        EXPECT_EQ(errorOf([&] { settings.ReadInt("MainFrm\\ShowCmd", 0); }),
+        EXPECT_EQ(errorOf([&] { settings.Read().ReadInt("MainFrm\\ShowCmd", 0); }),
                   "Cannot open file \"" + file.string() + "\". Invalid argument");
     }
     EXPECT_TRUE(fs::is_fifo(file));
@@ -407,7 +409,7 @@ TEST(SettingsFileSave, FollowsALinkAndKeepsIt) {
     fs::create_symlink("../real/settings.ini", link);
 
     SettingsFile settings(folder.path() / "program");
-    settings.WriteInt("MainFrm\\ShowCmd", 2);
+    writeInt(settings, "MainFrm\\ShowCmd", 2);
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(fs::read_symlink(link), "../real/settings.ini");
     EXPECT_EQ(readBytes(target), "[MainFrm]\r\nShowCmd=2\r\n\r\n");
@@ -427,7 +429,7 @@ TEST(SettingsFileSave, KeepsModeAndOwnerAndLeavesNoTemporaryFile) {
     }
 
     SettingsFile settings(folder.path());
-    settings.WriteInt("MainFrm\\ShowCmd", 2);
+    writeInt(settings, "MainFrm\\ShowCmd", 2);
     struct stat st {};
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0604u);
@@ -443,7 +445,7 @@ TEST(SettingsFileSave, NewFileTakesTheUmask) {
     const mode_t previous = ::umask(027);
     {
         SettingsFile settings(folder.path());
-        settings.WriteInt("MainFrm\\ShowCmd", 2);
+        writeInt(settings, "MainFrm\\ShowCmd", 2);
     }
     ::umask(previous);
     EXPECT_EQ(fs::status(folder.path() / "Dorvan.ini").permissions() & fs::perms::all,
@@ -455,7 +457,7 @@ TEST(SettingsFileClose, WritesACopyTheFileDoesNotHoldOnceAndOnlyOnce) {
     const auto file = folder.path() / "Dorvan.ini";
     writeBytes(file, "[MainFrm]\nShowCmd=1\n");
     SettingsFile settings(folder.path());
-    EXPECT_EQ(settings.ReadInt("MainFrm\\ShowCmd", 0), 1);
+    EXPECT_EQ(settings.Read().ReadInt("MainFrm\\ShowCmd", 0), 1);
     EXPECT_EQ(settings.Close(), "");
     EXPECT_EQ(readBytes(file), "[MainFrm]\r\nShowCmd=1\r\n\r\n");
     fs::remove(file);
@@ -469,7 +471,7 @@ TEST(SettingsFileClose, LeavesANewerSaveAloneWhenItHasNothingNew) {
     TempFolder folder;
     const auto file = folder.path() / "Dorvan.ini";
     SettingsFile settings(folder.path());
-    settings.WriteInt("MainFrm\\ShowCmd", 1);
+    writeInt(settings, "MainFrm\\ShowCmd", 1);
     const std::string otherCopy = "[MainFrm]\r\nShowCmd=3\r\n\r\n";
     writeBytes(file, otherCopy);
     EXPECT_EQ(settings.Close(), "");
@@ -584,14 +586,14 @@ TEST(SettingsFileWrite, ReadOnlyFileTakesNoValues) {
     EXPECT_EQ(readBytes(file), bytes);
 }
 
-// One reading serves every read; a change made after it is not seen, and reads fail where the
-// single reads would.
-TEST(SettingsFileSnapshot, ReadsOneStateOfTheFile) {
+// One reading serves every read of it; a change made after it is seen by the next reading only,
+// and reads fail where the single reads would.
+TEST(SettingsFileRead, OneReadingForARunOfReads) {
     TempFolder folder;
     const auto file = folder.path() / "Dorvan.ini";
     writeBytes(file, "[MainFrm]\nShowCmd=abc\nFlags= 7 \nNormPos= 1,2 \n[MainFrm\\Rate]\nx\n");
     SettingsFile settings(folder.path());
-    const SettingsSnapshot stored = settings.ReadSnapshot();
+    const SettingsReading stored = settings.Read();
     writeBytes(file, "[MainFrm]\nFlags=8\n");
     EXPECT_EQ(stored.ReadInt("MainFrm\\\\Flags", 0), 7);
     EXPECT_EQ(stored.ReadInt("MainFrm\\Missing", -5), -5);
@@ -603,44 +605,43 @@ TEST(SettingsFileSnapshot, ReadsOneStateOfTheFile) {
     EXPECT_FALSE(stored.HasSection("MainFrm\\Flags"));
     EXPECT_EQ(errorOf([&] { stored.ReadInt("MainFrm\\ShowCmd", 0); }),
               "'abc' is not a valid integer value");
-    EXPECT_EQ(settings.ReadInt("MainFrm\\Flags", 0), 8);
+    EXPECT_EQ(settings.Read().ReadInt("MainFrm\\Flags", 0), 8);
 }
 
-// A file changed after the last reading is read again, even at the same size.
-TEST(SettingsFileSnapshot, SeesAChangeOfTheSameSize) {
-    TempFolder folder;
-    const auto file = folder.path() / "Dorvan.ini";
-    writeBytes(file, "[MainFrm]\r\nShowCmd=1\r\n");
-    SettingsFile settings(folder.path());
-    writeBytes(file, "[MainFrm]\r\nShowCmd=2\r\n");
-    EXPECT_EQ(settings.ReadSnapshot().ReadInt("MainFrm\\ShowCmd", 0), 2);
-}
-
-// A reading of a file whose times lie well before it may serve the next snapshot and write; a
-// change of the file after it, even at the same size, is still seen by both.
-TEST(SettingsFileSnapshot, SettledReadingServesOnlyWhileTheFileIsUnchanged) {
-    TempFolder folder;
-    const auto file = folder.path() / "Dorvan.ini";
-    writeBytes(file, "[MainFrm]\r\nShowCmd=1\r\nFlags=1\r\n");
-    std::this_thread::sleep_for(std::chrono::milliseconds(3200));
-    SettingsFile settings(folder.path());
-    EXPECT_EQ(settings.ReadSnapshot().ReadInt("MainFrm\\ShowCmd", 0), 1);
-    writeBytes(file, "[MainFrm]\r\nShowCmd=2\r\nFlags=1\r\n");
-    EXPECT_EQ(settings.ReadSnapshot().ReadInt("MainFrm\\ShowCmd", 0), 2);
-    writeBytes(file, "[MainFrm]\r\nShowCmd=3\r\nFlags=1\r\n");
-    SettingsChanges changes;
-    changes.WriteInt("MainFrm\\Flags", 0);
-    settings.Write(changes);
-    EXPECT_EQ(readBytes(file), "[MainFrm]\r\nShowCmd=3\r\nFlags=0\r\n\r\n");
-}
-
-TEST(SettingsFileSnapshot, FileThatCannotBeOpenedFailsAtTheReading) {
+TEST(SettingsFileRead, FileThatCannotBeOpenedFailsAtTheReading) {
     TempFolder folder;
     const auto file = folder.path() / "Dorvan.ini";
     ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
     SettingsFile settings(folder.path());
-    EXPECT_EQ(errorOf([&] { settings.ReadSnapshot(); }),
+    EXPECT_EQ(errorOf([&] { settings.Read(); }),
               "Cannot open file \"" + file.string() + "\". Invalid argument");
+}
+
+// Another program changes the file while this one runs, keeping its size and putting its times
+// back, as a copy tool may, and on a file system whose change time follows the modification time
+// (exFAT) nothing but the bytes tells. The next reading and the save both take the bytes as
+// they are now: the save keeps the other program's value and the close writes nothing over it.
+TEST(SettingsFileRead, ChangeOfTheSameSizeAndTimesIsSeenAndKept) {
+    TempFolder folder;
+    const auto file = folder.path() / "Dorvan.ini";
+    writeBytes(file, "[MainFrm]\r\nShowCmd=1\r\nFlags=1\r\n\r\n");
+    const timespec longAgo[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), longAgo, 0), 0);
+    {
+        SettingsFile settings(folder.path());
+        EXPECT_EQ(settings.Read().ReadInt("MainFrm\\ShowCmd", 0), 1);
+
+        writeBytes(file, "[MainFrm]\r\nShowCmd=2\r\nFlags=1\r\n\r\n");
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), longAgo, 0), 0);
+        EXPECT_EQ(settings.Read().ReadInt("MainFrm\\ShowCmd", 0), 2);
+
+        writeBytes(file, "[MainFrm]\r\nShowCmd=3\r\nFlags=1\r\n\r\n");
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), longAgo, 0), 0);
+        writeInt(settings, "MainFrm\\Flags", 0);
+        EXPECT_EQ(readBytes(file), "[MainFrm]\r\nShowCmd=3\r\nFlags=0\r\n\r\n");
+        EXPECT_EQ(settings.Close(), "");
+    }
+    EXPECT_EQ(readBytes(file), "[MainFrm]\r\nShowCmd=3\r\nFlags=0\r\n\r\n");
 }
 
 // A process that has ended: its id is free until the system hands it out again.

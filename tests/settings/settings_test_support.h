@@ -1,8 +1,10 @@
 #pragma once
 
+#include "settings_file.h"
+#include "temp_folder.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,30 +12,6 @@
 #include <string>
 
 namespace dorvane::testing {
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dorvane-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 inline std::string readBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -51,6 +29,25 @@ inline void writeBytes(const std::filesystem::path& file, const std::string& byt
 
 inline std::string fixture(const std::string& relative) {
     return readBytes(std::filesystem::path(DORVANE_SETTINGS_FIXTURES) / relative);
+}
+
+// One value saved as a save of the program saves all of its values: in one Write.
+inline void writeText(SettingsFile& settings, std::string_view path, std::string_view text) {
+    SettingsChanges changes;
+    changes.WriteText(path, text);
+    settings.Write(changes);
+}
+
+inline void writeInt(SettingsFile& settings, std::string_view path, std::int32_t value) {
+    SettingsChanges changes;
+    changes.WriteInt(path, value);
+    settings.Write(changes);
+}
+
+inline void writeBool(SettingsFile& settings, std::string_view path, bool value) {
+    SettingsChanges changes;
+    changes.WriteBool(path, value);
+    settings.Write(changes);
 }
 
 // The message of the runtime_error that `action` throws, or "no error".

@@ -1,4 +1,4 @@
-#include "qt_form_window.h"
+#include "qt_stored_window.h"
 
 #include "main_form.h"
 #include "numeric_edit.h"
@@ -17,10 +17,6 @@ namespace dorvane {
 namespace {
 
 const std::string kTextProperty = "Text";
-
-// Before the window manager has framed the window its frame is unknown; these are on the large
-// side of what common themes draw, so that a window pulled into view is not left short of it.
-constexpr QMargins AssumedFrame(4, 24, 4, 4);
 
 // The window system takes far smaller coordinates than the 32 bits a settings file can hold (X11
 // carries 16). A stored place is saturated into this range before any rectangle is built from
@@ -103,7 +99,7 @@ QRect pulledIntoView(const QRect& frame, int titleHeight, const QList<QRect>& sc
     return moved;
 }
 
-QtFormWindow::QtFormWindow(TMainForm& form)
+QtStoredWindow::QtStoredWindow(TMainForm& form)
     : m_form(form)
     , m_placementAvailable(!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
     m_form.installEventFilter(this);
@@ -119,7 +115,7 @@ bool isNormal(const QWidget& form) {
 }
 } // namespace
 
-bool QtFormWindow::eventFilter(QObject* watched, QEvent* event) {
+bool QtStoredWindow::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (watched == &m_form && isNormal(m_form) &&
         (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show))
@@ -127,13 +123,13 @@ bool QtFormWindow::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-std::string QtFormWindow::FormName() const { return m_form.objectName().toStdString(); }
+std::string QtStoredWindow::FormName() const { return m_form.objectName().toStdString(); }
 
 // The window is the first one the program creates and the only one it has.
-bool QtFormWindow::IsMainWindow() const { return true; }
+bool QtStoredWindow::IsMainWindow() const { return true; }
 
 // X11 keeps a minimised window's geometry; a maximised one's normal frame is the one last seen.
-QRect QtFormWindow::normalFrame() const {
+QRect QtStoredWindow::normalFrame() const {
     const QRect frame = m_form.frameGeometry();
     if (!(m_form.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         return frame;
@@ -147,7 +143,7 @@ QRect QtFormWindow::normalFrame() const {
                            frame.right() - client.right(), frame.bottom() - client.bottom());
 }
 
-WindowPlacement QtFormWindow::GetWindowPlacement() const {
+WindowPlacement QtStoredWindow::GetWindowPlacement() const {
     WindowPlacement placement;
     placement.flags = m_flags;
     if (m_form.windowState() & Qt::WindowMinimized)
@@ -165,26 +161,23 @@ WindowPlacement QtFormWindow::GetWindowPlacement() const {
     return placement;
 }
 
-void QtFormWindow::SetWindowPlacement(const WindowPlacement& placement) {
+void QtStoredWindow::SetWindowPlacement(const WindowPlacement& placement) {
     m_flags = placement.flags;
     m_minPosition = placement.minPosition;
     m_maxPosition = placement.maxPosition;
 
     const WindowRect& rect = placement.normalPosition;
     const QRect current = normalFrame();
-    const int frameTop = m_form.geometry().top() - current.top();
-    QRect wanted(fromScreenPixels(saturatedPlace(rect.left)),
-                 fromScreenPixels(saturatedPlace(rect.top)), current.width(), current.height());
-    if (frameTop <= 0) {
-        // Not framed yet: the frame that will come has to fit too.
-        wanted.setSize(current.size().grownBy(AssumedFrame));
-    }
+    // Placed with the frame it has or, before it is framed, with the frame that will come.
+    const QMargins frame = m_form.frameMargins();
+    const QRect wanted(QPoint(fromScreenPixels(saturatedPlace(rect.left)),
+                              fromScreenPixels(saturatedPlace(rect.top))),
+                       m_form.size().grownBy(frame));
     QList<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens())
         screens.append(screen->availableGeometry());
     const QRect home = primaryScreen() ? primaryScreen()->availableGeometry() : QRect();
-    const QRect target =
-        pulledIntoView(wanted, frameTop > 0 ? frameTop : AssumedFrame.top(), screens, home);
+    const QRect target = pulledIntoView(wanted, frame.top(), screens, home);
     if (target.topLeft() != current.topLeft() &&
         !(m_form.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
         // A top-level widget's move() places its outer frame. A hidden window gets no move
@@ -210,54 +203,56 @@ void QtFormWindow::SetWindowPlacement(const WindowPlacement& placement) {
     }
 }
 
-bool QtFormWindow::IsWindowVisible() const { return m_form.isVisible(); }
+bool QtStoredWindow::IsWindowVisible() const { return m_form.isVisible(); }
 
 // The main window is the application's only top-level window and its taskbar entry.
-bool QtFormWindow::IsApplicationMinimized() const { return m_form.isMinimized(); }
+bool QtStoredWindow::IsApplicationMinimized() const { return m_form.isMinimized(); }
 
-void QtFormWindow::PostMinimizeApplication() {
+void QtStoredWindow::PostMinimizeApplication() {
     // The native window must exist for its expose events to be watched.
     m_form.winId();
     if (QWindow* window = m_form.windowHandle())
         new MinimizeWhenExposed(m_form, *window);
 }
 
-std::int32_t QtFormWindow::ScreenWidth() const {
+std::int32_t QtStoredWindow::ScreenWidth() const {
     return primaryScreen() ? toScreenPixels(primaryScreen()->geometry().width()) : 0;
 }
 
-std::int32_t QtFormWindow::ScreenHeight() const {
+std::int32_t QtStoredWindow::ScreenHeight() const {
     return primaryScreen() ? toScreenPixels(primaryScreen()->geometry().height()) : 0;
 }
 
 // Qt's logical dots per inch stay 96 where it scales; times the scale they are the screen's own
 // (Xft.dpi on X11).
-std::int32_t QtFormWindow::ScreenPixelsPerInch() const {
+std::int32_t QtStoredWindow::ScreenPixelsPerInch() const {
     return primaryScreen() ? static_cast<std::int32_t>(
                                  std::lround(primaryScreen()->logicalDotsPerInch() * screenScale()))
                            : 96;
 }
 
-std::int32_t QtFormWindow::DialogFrameWidth() const {
-    return toScreenPixels(m_form.geometry().left() - m_form.frameGeometry().left());
+std::int32_t QtStoredWindow::DialogFrameWidth() const {
+    return m_form.isFramed() ? toScreenPixels(m_form.frameMargins().left()) : 0;
 }
 
-std::int32_t QtFormWindow::DialogFrameHeight() const {
-    return toScreenPixels(m_form.frameGeometry().bottom() - m_form.geometry().bottom());
+std::int32_t QtStoredWindow::DialogFrameHeight() const {
+    return m_form.isFramed() ? toScreenPixels(m_form.frameMargins().bottom()) : 0;
 }
 
-std::int32_t QtFormWindow::Left() const { return toScreenPixels(m_form.frameGeometry().left()); }
-std::int32_t QtFormWindow::Top() const { return toScreenPixels(m_form.frameGeometry().top()); }
-std::int32_t QtFormWindow::Width() const { return toScreenPixels(m_form.frameGeometry().width()); }
-std::int32_t QtFormWindow::Height() const {
+std::int32_t QtStoredWindow::Left() const { return toScreenPixels(m_form.frameGeometry().left()); }
+std::int32_t QtStoredWindow::Top() const { return toScreenPixels(m_form.frameGeometry().top()); }
+std::int32_t QtStoredWindow::Width() const {
+    return toScreenPixels(m_form.frameGeometry().width());
+}
+std::int32_t QtStoredWindow::Height() const {
     return toScreenPixels(m_form.frameGeometry().height());
 }
 
-FormWindow::Position QtFormWindow::GetPosition() const { return m_form.position(); }
+StoredWindow::Position QtStoredWindow::GetPosition() const { return m_form.position(); }
 
-void QtFormWindow::SetPosition(Position position) { m_form.setPosition(position); }
+void QtStoredWindow::SetPosition(Position position) { m_form.setPosition(position); }
 
-FormWindow::State QtFormWindow::GetWindowState() const {
+StoredWindow::State QtStoredWindow::GetWindowState() const {
     if (m_form.windowState() & Qt::WindowMinimized)
         return State::Minimized;
     if (m_form.windowState() & Qt::WindowMaximized)
@@ -265,7 +260,7 @@ FormWindow::State QtFormWindow::GetWindowState() const {
     return State::Normal;
 }
 
-void QtFormWindow::SetWindowState(State state) {
+void QtStoredWindow::SetWindowState(State state) {
     const Qt::WindowStates others =
         m_form.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
     switch (state) {
@@ -281,7 +276,7 @@ void QtFormWindow::SetWindowState(State state) {
     }
 }
 
-std::vector<std::string> QtFormWindow::ComponentNames() const {
+std::vector<std::string> QtStoredWindow::ComponentNames() const {
     std::vector<std::string> names;
     for (const QWidget* widget : m_form.findChildren<QWidget*>()) {
         if (!widget->objectName().isEmpty())
@@ -290,26 +285,26 @@ std::vector<std::string> QtFormWindow::ComponentNames() const {
     return names;
 }
 
-std::vector<std::string> QtFormWindow::TextPropertyNames(const std::string& component) const {
+std::vector<std::string> QtStoredWindow::TextPropertyNames(const std::string& component) const {
     if (!fieldNamed(component))
         return {};
     return {kTextProperty};
 }
 
-NumericEdit* QtFormWindow::fieldNamed(const std::string& name) const {
+NumericEdit* QtStoredWindow::fieldNamed(const std::string& name) const {
     return m_form.findChild<NumericEdit*>(QString::fromStdString(name));
 }
 
-std::string QtFormWindow::GetTextProperty(const std::string& component,
-                                          const std::string& property) const {
+std::string QtStoredWindow::GetTextProperty(const std::string& component,
+                                            const std::string& property) const {
     NumericEdit* field = fieldNamed(component);
     if (!field || property != kTextProperty)
         throw std::invalid_argument("No property " + component + "." + property);
     return field->text().toLocal8Bit().toStdString();
 }
 
-void QtFormWindow::SetTextProperty(const std::string& component, const std::string& property,
-                                   const std::string& text) {
+void QtStoredWindow::SetTextProperty(const std::string& component, const std::string& property,
+                                     const std::string& text) {
     NumericEdit* field = fieldNamed(component);
     if (!field || property != kTextProperty)
         throw std::invalid_argument("No property " + component + "." + property);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "form_window.h"
+#include "stored_window.h"
 
 #include <map>
 #include <stdexcept>
@@ -9,9 +9,9 @@ namespace dorvane {
 
 // A window that remembers what was done to it. Starts hidden at the designed place, on a
 // 1024x768 screen of 96 pixels per inch with a 3-pixel dialog frame.
-class FakeFormWindow : public FormWindow {
+class FakeStoredWindow : public StoredWindow {
 public:
-    FakeFormWindow() { placement.normalPosition = {329, 258, 329 + 177, 258 + 193}; }
+    FakeStoredWindow() { placement.normalPosition = {329, 258, 329 + 177, 258 + 193}; }
 
     std::string FormName() const override { return "MainForm"; }
     bool IsMainWindow() const override { return true; }

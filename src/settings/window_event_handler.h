@@ -4,9 +4,9 @@ namespace dorvane {
 
 // The window's show, close-query and destroy events, for whoever takes them over (the form
 // state store). Errors thrown from here go to the error box; the window then goes on.
-class FormEventHandler {
+class WindowEventHandler {
 public:
-    virtual ~FormEventHandler() = default;
+    virtual ~WindowEventHandler() = default;
     // The window is about to go from hidden to shown, before it is centred or mapped.
     virtual void formShow() = 0;
     // A close of the window was requested (close box, window manager, log-out, signal).

@@ -43,13 +43,13 @@ struct WindowPlacement {
 // What the form-state store needs of a top-level window, its application and the window system.
 // Kept free of any toolkit so the store's rules can be tested with a fake window. None of these
 // throws, except where a comment says so.
-class FormWindow {
+class StoredWindow {
 public:
     // How the window's own show logic places it when it is first shown.
     enum class Position { Designed, Default, DefaultSizeOnly, ScreenCenter };
     enum class State { Normal, Minimized, Maximized };
 
-    virtual ~FormWindow() = default;
+    virtual ~StoredWindow() = default;
 
     // The window's name among its application's windows ("MainForm").
     virtual std::string FormName() const = 0;

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "form_events.h"
-#include "form_state_store.h"
-#include "form_window.h"
+#include "stored_window.h"
 
 #include <QObject>
 #include <QRect>
@@ -19,9 +17,9 @@ class TMainForm;
 // so the flags and the minimised and maximised positions live here; the normal rectangle is the
 // window's outer frame in its normal state. Places, sizes and the screen's size and pixels per
 // inch are in the screen's own pixels, also where Qt scales its coordinates.
-class QtFormWindow : public QObject, public FormWindow {
+class QtStoredWindow : public QObject, public StoredWindow {
 public:
-    explicit QtFormWindow(TMainForm& form);
+    explicit QtStoredWindow(TMainForm& form);
 
     // Follows the form's moves while it is normal, for its normal rectangle while maximised.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -78,19 +76,6 @@ private:
     std::int32_t m_flags = 0;
     WindowPoint m_minPosition{-1, -1};
     WindowPoint m_maxPosition{-1, -1};
-};
-
-// Hands the window's show, close-query and destroy events to the store.
-class FormStoreEvents : public FormEventHandler {
-public:
-    explicit FormStoreEvents(FormStateStore& store)
-        : m_store(store) {}
-    void formShow() override { m_store.formShow(); }
-    void formCloseQuery() override { m_store.formCloseQuery(); }
-    void formDestroy() override { m_store.formDestroy(); }
-
-private:
-    FormStateStore& m_store;
 };
 
 // Where a window whose outer frame is `frame` goes so that its title bar, the top `titleHeight`
