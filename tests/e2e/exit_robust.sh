@@ -2,7 +2,7 @@
 # The end of a run under pressure: a second close signal during shut-down, temporary files that
 # killed saves left behind, a private settings file, two copies closing together; a session
 # manager's checkpoint and log-off; a save that fails when nobody is at the window; standard
-# error a pipe nobody reads; the X server ending under the program.
+# error a pipe nobody reads; the X connection killed, and the X server ending under the program.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
@@ -205,8 +205,20 @@ e2e_wait_exit
 e2e_check_eq "standard error a broken pipe: exit code" 0 "$E2E_EXIT_CODE"
 e2e_check_eq "standard error a broken pipe: rate saved" 9.00 "$(rate_in "$dir/Dorvan.ini")"
 
-# The X server ends under the program: the rate as typed and the window's place are saved, and
-# the exit code tells that the display went.
+# The X server closes the program's connection (xkill), then the X server ends under another
+# copy: each time the rate as typed and the window's place are saved, and the exit code tells
+# that the display went.
+dir=$E2E_TMP/killed-client
+e2e_start_app --dir "$dir"
+e2e_move_window 150 160
+e2e_tab
+e2e_type 6.5
+xkill -id "$E2E_WIN" >/dev/null
+e2e_check "connection killed: the program ends" ends_within "$E2E_TIMEOUT"
+e2e_check_eq "connection killed: exit code" 69 "$E2E_EXIT_CODE"
+e2e_check_eq "connection killed: rate saved as typed" 6.5 "$(rate_in "$dir/Dorvan.ini")"
+e2e_check "connection killed: place saved" grep -q $'^NormPos=150,160,' "$dir/Dorvan.ini"
+
 dir=$E2E_TMP/display-lost
 e2e_start_app --dir "$dir"
 e2e_move_window 200 210
