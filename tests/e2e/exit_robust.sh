@@ -151,6 +151,23 @@ e2e_check "log-off: Die ends the program" ends_within "$E2E_TIMEOUT"
 e2e_check_eq "log-off: exit code" 0 "$E2E_EXIT_CODE"
 e2e_check_eq "log-off: rate saved" 56.00 "$(rate_in "$E2E_INI")"
 
+# A log-off that another client cancels: the program goes on, and Qt does not tell the shutdown's
+# save from a checkpoint's, so "Exit" saves the later rate too.
+start_in_session "$dir"
+e2e_tab
+e2e_type 61
+e2e_key Tab
+e2e_sm shutdown any
+e2e_check "cancelled log-off: answered" e2e_sm_wait "save-yourself-done 1"
+e2e_sm cancel
+e2e_check_eq "cancelled log-off: rate saved" 61.00 "$(rate_in "$E2E_INI")"
+e2e_click rate
+e2e_key ctrl+a
+e2e_type 62
+e2e_click exit
+e2e_check "Exit after a cancelled log-off: ends" ends_within "$E2E_TIMEOUT"
+e2e_check_eq "Exit after a cancelled log-off: the later rate saved" 62.00 "$(rate_in "$E2E_INI")"
+
 # A log-off that allows no interaction, with a save that fails: reported on standard error, no
 # box holds up the session's end.
 dir=$E2E_TMP/session-failing
