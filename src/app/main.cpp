@@ -2,6 +2,7 @@
 #include "display_choice.h"
 #include "dorvane_application.h"
 #include "main_form.h"
+#include "qt_translations.h"
 #include "regional_settings.h"
 #include "session_bus.h"
 #include "settings_location.h"
@@ -23,6 +24,7 @@ int main(int argc, char* argv[]) {
     std::optional<dorvane::PlatformStartWatch> watch(std::in_place, display.failureLine);
     dorvane::keepSessionBusFromAutolaunching();
     dorvane::DorvaneApplication application(argc, argv);
+    dorvane::installQtTranslations(application);
     watch.reset();
 
     application.setFont(dorvane::TMainForm::designFont());

@@ -1,5 +1,6 @@
 #include "window_icon.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 
@@ -27,6 +28,10 @@ static_assert(std::size(kIconPixels16) == 16 * 16 && std::size(kIconPixels24) ==
 } // namespace
 
 QIcon programIcon() {
+    // Natively on Wayland the compositor takes the icon from the desktop entry, and Qt's own
+    // title bar would only draw it there: the dialog frame has none, and the title needs the room.
+    if (QGuiApplication::platformName() == QLatin1String("wayland"))
+        return {};
     QIcon icon;
     for (const Picture& picture : kPictures) {
         // The image reads the program's own constant data in place: no copy, no decoding.

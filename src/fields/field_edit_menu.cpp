@@ -22,6 +22,10 @@ QString editCaption(const char* qtSourceText, const char* ownCaption) {
 QMenu* createFieldEditMenu(NumericEdit* field) {
     auto* menu = new QMenu(field);
     menu->setObjectName(QLatin1String(kFieldEditMenuName));
+    // The captions run in their language's direction, as in other Qt programs, though the
+    // window keeps its left-to-right design.
+    if (QCoreApplication::translate("QGuiApplication", "QT_LAYOUT_DIRECTION") == u"RTL")
+        menu->setLayoutDirection(Qt::RightToLeft);
     const auto add = [menu](const char* name, const QString& caption, bool enabled, auto command) {
         QAction* action = menu->addAction(caption);
         action->setObjectName(QLatin1String(name));

@@ -18,6 +18,7 @@
 #include <exception>
 #include <initializer_list>
 #include <limits>
+#include <utility>
 
 namespace dorvane {
 
@@ -27,8 +28,11 @@ constexpr char16_t kFirstPrintable = 32;
 constexpr char16_t kDeleteCharacter = 127;
 // A line edit keeps this many pixels free left and right of its text inside the frame.
 constexpr int kLineEditTextMargin = 2;
+// The caret's own pixel, which a line edit keeps free after a right-aligned text.
+constexpr int kCaretWidth = 1;
 // A line edit's cursor rectangle starts this many pixels left of the caret's own pixel.
 constexpr int kCursorRectLead = 5;
+constexpr char16_t kLeftToRightMark = 0x200E;
 constexpr QPalette::ColorGroup kColourGroups[] = {QPalette::Active, QPalette::Inactive,
                                                   QPalette::Disabled};
 
@@ -105,6 +109,10 @@ bool isPlainEscape(QKeyEvent* event) {
            (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
+bool isDirectionKey(QKeyEvent* event) {
+    return event->key() == Qt::Key_Direction_L || event->key() == Qt::Key_Direction_R;
+}
+
 // Focus moves that the field takes no part in: its own context menu opening and closing.
 bool isPopupFocus(QFocusEvent* event) { return event->reason() == Qt::PopupFocusReason; }
 
@@ -135,6 +143,11 @@ NumericEdit::NumericEdit(DisplayFormat format, const RegionalSettings& settings,
     , m_creationSeparator(settings.decimalSeparator) {
     installNumericEditAccessibility();
     setAlignment(Qt::AlignRight);
+    // Qt's line edit lays its text out in the direction of the text's first strong character
+    // until a direction key sets one: an amount ending in an Arabic currency symbol would run
+    // right to left and stand at the field's left. The fields keep the window's direction.
+    QKeyEvent leftToRight(QEvent::KeyPress, Qt::Key_Direction_L, Qt::NoModifier);
+    QLineEdit::keyPressEvent(&leftToRight);
     // No limit on the length of what is typed or pasted (QLineEdit stops at 32767 by default).
     setMaxLength(std::numeric_limits<int>::max());
     // Dropped text would bypass the character rule.
@@ -230,6 +243,8 @@ bool NumericEdit::event(QEvent* event) {
 }
 
 void NumericEdit::focusInEvent(QFocusEvent* event) {
+    // The click that gives the focus comes next, aimed at the text as it was drawn.
+    m_pressIntoFittedText = event->reason() == Qt::MouseFocusReason && !m_fit.lineEditFits;
     hideInactiveSelection(*this);
     QLineEdit::focusInEvent(event);
     updateFittedDisplay();
@@ -267,6 +282,10 @@ void NumericEdit::focusOutEvent(QFocusEvent* event) {
 }
 
 void NumericEdit::keyPressEvent(QKeyEvent* event) {
+    if (isDirectionKey(event)) {
+        event->accept(); // the direction stays the window's
+        return;
+    }
     if (isPlainEscape(event)) {
         event->accept();
         revertToCommitted();
@@ -302,6 +321,20 @@ void NumericEdit::inputMethodEvent(QInputMethodEvent* event) {
         return;
     }
     QLineEdit::inputMethodEvent(event);
+}
+
+void NumericEdit::mousePressEvent(QMouseEvent* event) {
+    if (std::exchange(m_pressIntoFittedText, false) && event->button() == Qt::LeftButton) {
+        // The line edit would place the caret by its own drawing, in another font or scrolled.
+        const DrawnText fitted = fittedText();
+        const qsizetype whole = m_fit.elided ? fitted.characters.size() - 1 : text().size();
+        const int position = TextLine(fitted.characters, fitted.font)
+                                 .caretPositionAt(event->position().x() - fitted.left);
+        QLineEdit::mousePressEvent(event);
+        setCursorPosition(static_cast<int>(std::min<qsizetype>(position, whole)));
+        return;
+    }
+    QLineEdit::mousePressEvent(event);
 }
 
 void NumericEdit::mouseReleaseEvent(QMouseEvent* event) {
@@ -389,7 +422,9 @@ void NumericEdit::updateFittedDisplay() {
     }
     m_fittedDisplay->setPalette(colours);
     m_fittedDisplay->setFont(m_fit.font);
-    m_fittedDisplay->setText(m_fit.shown);
+    // A left-to-right mark first: a label, too, would run an amount that ends in an Arabic
+    // currency symbol right to left.
+    m_fittedDisplay->setText(QChar(kLeftToRightMark) + m_fit.shown);
     const DrawnText drawn = drawnText();
     const QRect covered = drawn.line.adjusted(-kLineEditTextMargin, 0, kLineEditTextMargin, 0);
     m_fittedDisplay->setGeometry(covered);
@@ -401,31 +436,32 @@ void NumericEdit::updateFittedDisplay() {
 }
 
 NumericEdit::DrawnText NumericEdit::drawnText() const {
+    if (drawsFittedText())
+        return fittedText();
     DrawnText drawn;
     drawn.line = textLineRect(font());
-    const int lineEnd = drawn.line.x() + drawn.line.width();
-    if (drawsFittedText()) {
-        drawn.font = m_fit.font;
-        drawn.characters = m_fit.shown;
-        // Right-aligned, the glyphs' ink and advance inside the line.
-        drawn.left = lineEnd - drawnTextRight(drawn.characters, drawn.font);
-        return drawn;
-    }
     drawn.font = font();
     drawn.characters = text();
+    const TextLine laidOut(drawn.characters, drawn.font);
     if (!hasFocus()) {
-        // Where a line edit puts a right-aligned text that fits: the caret's pixel and the
-        // font's widest right overhang stay free at the end.
-        const QFontMetrics metrics(drawn.font);
+        // Where a line edit puts a right-aligned text that fits: its width in whole pixels
+        // ends where the caret's pixel, one short of the line's end, begins.
         drawn.left =
-            lineEnd - 1 -
-            (lineEditTextWidth(text(), drawn.font) - std::max(0, -metrics.minLeftBearing()));
+            drawn.line.x() + drawn.line.width() - 1 - kCaretWidth - qRound(laidOut.width());
         return drawn;
     }
     // With the focus the line edit scrolls its text; the caret is the one place it tells.
-    const QFontMetricsF metrics(drawn.font);
-    drawn.left = cursorRect().x() + kCursorRectLead -
-                 metrics.horizontalAdvance(text().left(cursorPosition()));
+    drawn.left = cursorRect().x() + kCursorRectLead - laidOut.caretX(cursorPosition());
+    return drawn;
+}
+
+NumericEdit::DrawnText NumericEdit::fittedText() const {
+    DrawnText drawn;
+    drawn.line = textLineRect(font());
+    drawn.font = m_fit.font;
+    drawn.characters = m_fit.shown;
+    // Right-aligned, the glyphs' ink and advance inside the line.
+    drawn.left = drawn.line.x() + drawn.line.width() - drawnTextRight(drawn.characters, drawn.font);
     return drawn;
 }
 
@@ -434,28 +470,19 @@ QRect NumericEdit::characterRect(int offset) const {
     const bool cutOff = m_fit.elided && drawsFittedText() && offset >= drawn.characters.size() - 1;
     if (offset < 0 || offset >= text().size() || cutOff || offset >= drawn.characters.size())
         return {};
-    const QFontMetricsF metrics(drawn.font);
-    const qreal x = drawn.left + metrics.horizontalAdvance(drawn.characters.left(offset));
-    const qreal width = metrics.horizontalAdvance(drawn.characters.at(offset));
-    return QRectF(x, drawn.line.y(), width, drawn.line.height()).toAlignedRect();
+    const auto [left, right] = TextLine(drawn.characters, drawn.font).characterSpan(offset);
+    return QRectF(drawn.left + left, drawn.line.y(), right - left, drawn.line.height())
+        .toAlignedRect();
 }
 
 int NumericEdit::characterAt(const QPoint& point) const {
     const DrawnText drawn = drawnText();
     if (point.y() < drawn.line.top() || point.y() > drawn.line.bottom())
         return -1;
-    const QFontMetricsF metrics(drawn.font);
+    const int offset = TextLine(drawn.characters, drawn.font).characterAt(point.x() - drawn.left);
     // With "…" at the end only the characters before it stand for themselves.
-    const qsizetype whole =
-        drawsFittedText() && m_fit.elided ? drawn.characters.size() - 1 : drawn.characters.size();
-    qreal x = drawn.left;
-    for (qsizetype i = 0; i < whole; ++i) {
-        const qreal next = x + metrics.horizontalAdvance(drawn.characters.at(i));
-        if (point.x() >= x && point.x() < next)
-            return static_cast<int>(i);
-        x = next;
-    }
-    return -1;
+    const bool cutOff = drawsFittedText() && m_fit.elided && offset == drawn.characters.size() - 1;
+    return cutOff ? -1 : offset;
 }
 
 bool NumericEdit::acceptsTyped(const QString& typed) const {

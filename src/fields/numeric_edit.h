@@ -94,6 +94,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -125,6 +126,8 @@ private:
         QRect line;
     };
     DrawnText drawnText() const;
+    // The text as it is drawn while the field has no focus and a line edit would not show it.
+    DrawnText fittedText() const;
 
     DisplayFormat m_format;
     RegionalSettings m_settings;
@@ -141,6 +144,7 @@ private:
     bool m_skipActivationFocusIn = false;
     std::function<void(const QString&)> m_errorHandler;
     TextFit m_fit;
+    bool m_pressIntoFittedText = false;
     // Made when a text first needs it; most fields never do.
     QLabel* m_fittedDisplay = nullptr;
 };

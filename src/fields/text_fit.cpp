@@ -2,9 +2,14 @@
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QPainter>
+#include <QRawFont>
+#include <QTextOption>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace dorvane {
 
@@ -116,6 +121,57 @@ TextFit fitText(const QString& whole, const QFont& font, const TextExtent& partA
         fit.elided = true;
     }
     return fit;
+}
+
+TextLine::TextLine(const QString& text, const QFont& font)
+    : m_layout(text, font) {
+    QTextOption option = m_layout.textOption();
+    option.setTextDirection(Qt::LeftToRight);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    m_layout.setTextOption(option);
+    m_layout.beginLayout();
+    m_line = m_layout.createLine();
+    m_layout.endLayout();
+}
+
+std::pair<qreal, qreal> TextLine::characterSpan(int offset) const {
+    if (offset < 0 || offset >= m_layout.text().size())
+        return {0, 0};
+    // The caret places between characters are ambiguous where the direction changes; the
+    // glyphs drawn for the character are not.
+    qreal left = std::numeric_limits<qreal>::max();
+    qreal right = std::numeric_limits<qreal>::lowest();
+    for (const QGlyphRun& run : m_layout.glyphRuns(offset, 1)) {
+        const QList<QPointF> advances = run.rawFont().advancesForGlyphIndexes(run.glyphIndexes());
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype g = 0; g < positions.size() && g < advances.size(); ++g) {
+            left = std::min(left, positions[g].x());
+            right = std::max(right, positions[g].x() + advances[g].x());
+        }
+    }
+    if (left >= right)
+        return {0, 0};
+    return {left, right};
+}
+
+int TextLine::characterAt(qreal x) const {
+    // The character under `x` is next to the caret place nearest to it, on one side or the
+    // other, by the order in which they are stored.
+    const int nearest = caretPositionAt(x);
+    for (int offset = nearest - 2; offset <= nearest + 1; ++offset) {
+        const auto [left, right] = characterSpan(offset);
+        if (left < right && x >= left && x < right)
+            return offset;
+    }
+    return -1;
+}
+
+qreal TextLine::caretX(int position) const { return m_line.cursorToX(position); }
+
+int TextLine::caretPositionAt(qreal x) const { return m_line.xToCursor(x); }
+
+void TextLine::draw(QPainter& painter, const QPointF& origin) const {
+    m_layout.draw(&painter, origin);
 }
 
 } // namespace dorvane

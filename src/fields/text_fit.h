@@ -3,8 +3,10 @@
 #include <QFont>
 #include <QRectF>
 #include <QString>
+#include <QTextLayout>
 
 #include <functional>
+#include <utility>
 
 namespace dorvane {
 
@@ -68,5 +70,33 @@ QFont scaledFont(const QFont& font, qreal scale);
 // to whole pixels, the caret's pixel and the font's widest left and right glyph overhangs.
 int lineEditTextWidth(const QString& text, const QFont& font);
 int lineEditTextWidth(const TextExtent& extent, const QFont& font);
+
+// A text laid out on one left-to-right line, as the fields draw it whatever the script of its
+// characters: Qt would otherwise take the paragraph's direction from its first strong character,
+// and an amount ending in an Arabic currency symbol would run right to left. Positions are in
+// pixels from the text's origin, and a right-to-left run's characters stand where they are
+// drawn, not in the order they are stored.
+class TextLine {
+public:
+    TextLine(const QString& text, const QFont& font);
+
+    // The span the glyphs drawn for the character at `offset` cover, their advances included:
+    // left and right, left < right; {0, 0} for an offset outside the text or a character
+    // drawn with no glyph of its own.
+    std::pair<qreal, qreal> characterSpan(int offset) const;
+    // The offset of the character whose span holds `x`, or -1 where none does.
+    int characterAt(qreal x) const;
+    // Where the caret stands at `position` (0 to the text's length), and the position nearest
+    // to `x`.
+    qreal caretX(int position) const;
+    qreal width() const { return m_line.naturalTextWidth(); }
+    int caretPositionAt(qreal x) const;
+    // Draws the text with its origin at `origin` (the left end of the line's top).
+    void draw(QPainter& painter, const QPointF& origin) const;
+
+private:
+    QTextLayout m_layout;
+    QTextLine m_line;
+};
 
 } // namespace dorvane

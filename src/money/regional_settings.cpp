@@ -1,5 +1,7 @@
 #include "regional_settings.h"
 
+#include "codeset_text.h"
+
 #include <array>
 #include <cstring>
 #include <langinfo.h>
@@ -10,6 +12,9 @@
 namespace dorvane {
 
 namespace {
+
+constexpr char16_t kThousandsFallback = u',';
+constexpr char16_t kDecimalFallback = u'.';
 
 // The C library describes a currency layout by three numbers per sign: whether the symbol comes
 // first (cs_precedes 0 or 1), where a blank goes (sep_by_space 0 to 2) and where the sign goes
@@ -85,43 +90,6 @@ private:
     locale_t m_previous;
 };
 
-// The text of a locale item as UTF-16; nullopt when it is not valid in the locale's character set.
-// Only UTF-8 and plain ASCII are understood, which covers every locale Debian generates by default.
-std::optional<std::u16string> textOf(std::string_view bytes, bool utf8) {
-    std::u16string text;
-    for (std::size_t i = 0; i < bytes.size();) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        if (lead < 0x80) {
-            text.push_back(lead);
-            ++i;
-            continue;
-        }
-        if (!utf8)
-            return std::nullopt;
-        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-        if (length == 0 || lead > 0xF4 || i + length > bytes.size())
-            return std::nullopt;
-        char32_t c = lead & (0x7Fu >> length);
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return std::nullopt;
-            c = (c << 6) | (next & 0x3Fu);
-        }
-        constexpr std::array<char32_t, 5> kSmallest = {0, 0, 0x80, 0x800, 0x10000};
-        if (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            return std::nullopt;
-        if (c >= 0x10000) {
-            text.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-            text.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-        } else {
-            text.push_back(static_cast<char16_t>(c));
-        }
-        i += length;
-    }
-    return text;
-}
-
 // A separator: the one character of the text, none for an empty text when that is allowed, or
 // the fallback. A character outside the 16-bit range cannot be one unit and takes the fallback.
 char16_t separatorOf(const std::optional<std::u16string>& text, char16_t whenEmpty,
@@ -158,26 +126,37 @@ RegionalSettings readRegionalSettings(locale_t locale) {
     RegionalSettings settings;
     const ThreadLocaleScope scope(locale);
     // The categories may come from locales of different character sets (LC_MONETARY=de_DE.UTF-8
-    // with LANG=C), so each text is decoded in its own category's set.
-    const auto isUtf8 = [](nl_item codeset) {
-        return std::strcmp(nl_langinfo(codeset), "UTF-8") == 0;
-    };
-    const bool monetaryUtf8 = isUtf8(_NL_MONETARY_CODESET);
-    const bool numericUtf8 = isUtf8(_NL_NUMERIC_CODESET);
-    const auto monetary = [&](nl_item i) { return textOf(nl_langinfo(i), monetaryUtf8); };
-    const auto numeric = [&](nl_item i) { return textOf(nl_langinfo(i), numericUtf8); };
+    // with LANG=C), so each text is decoded from its own category's set.
+    const char* monetarySet = nl_langinfo(_NL_MONETARY_CODESET);
+    const char* numericSet = nl_langinfo(_NL_NUMERIC_CODESET);
+    const auto monetary = [&](nl_item i) { return textFromCodeset(nl_langinfo(i), monetarySet); };
+    const auto numeric = [&](nl_item i) { return textFromCodeset(nl_langinfo(i), numericSet); };
 
     settings.currencySymbol = monetary(CURRENCY_SYMBOL).value_or(u"");
     settings.positiveCurrencyFormat =
         layoutCode(kPositiveLayouts, P_CS_PRECEDES, P_SEP_BY_SPACE, P_SIGN_POSN);
     settings.negativeCurrencyFormat =
         layoutCode(kNegativeLayouts, N_CS_PRECEDES, N_SEP_BY_SPACE, N_SIGN_POSN);
-    settings.thousandsSeparator = separatorOf(numeric(THOUSEP), u'\0', u',');
-    settings.decimalSeparator = separatorOf(numeric(RADIXCHAR), u'.', u'.');
+    const Separators separators = separatorsFrom(numeric(THOUSEP), numeric(RADIXCHAR));
+    settings.thousandsSeparator = separators.thousands;
+    settings.decimalSeparator = separators.decimal;
     return settings;
 }
 
 } // namespace
+
+Separators separatorsFrom(const std::optional<std::u16string>& thousands,
+                          const std::optional<std::u16string>& decimal) {
+    Separators separators{separatorOf(thousands, u'\0', kThousandsFallback),
+                          separatorOf(decimal, kDecimalFallback, kDecimalFallback)};
+    // One character as both would make a shown amount ambiguous ("1,234,00" reads back as
+    // zero). The decimal separator decides how numbers are read, so the thousands one gives way:
+    // to the usual comma, or to no grouping when the comma is the decimal separator.
+    if (separators.thousands == separators.decimal)
+        separators.thousands =
+            separators.decimal == kThousandsFallback ? u'\0' : kThousandsFallback;
+    return separators;
+}
 
 RegionalSettings exampleRegionalSettings() { return {u"$", 0, 1, u',', u'.'}; }
 

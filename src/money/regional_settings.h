@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace dorvane {
@@ -15,6 +16,18 @@ struct RegionalSettings {
 
     bool operator==(const RegionalSettings&) const = default;
 };
+
+struct Separators {
+    char16_t thousands; // u'\0' for none
+    char16_t decimal;
+};
+
+// The separators from a locale's texts for them, decoded (nullopt: not valid in the locale's
+// character set). An empty thousands text means no grouping; an invalid one, or one longer than
+// one character, gives ","; such a decimal text, or an empty one, gives ".". When both come out
+// as one character, the thousands separator becomes "," or, where "," is the decimal one, none.
+Separators separatorsFrom(const std::optional<std::u16string>& thousands,
+                          const std::optional<std::u16string>& decimal);
 
 // "$", positive layout 0, negative layout 1, comma, full stop.
 RegionalSettings exampleRegionalSettings();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The program as a screen reader sees it through AT-SPI: the window, its six controls, the
-# results as text, and a result field that no tool can write into.
+# results as text, a result field that no tool can write into, and the fields' edit menu in the
+# captions of Qt's line edit in the user's language.
 set -euo pipefail
 # A session bus of this test's own (a desktop always has one), ended with the test.
 if [[ -z "${E2E_PRIVATE_BUS:-}" ]]; then
@@ -72,7 +73,30 @@ e2e_check_eq "Excl VAT after the write, as copied by a user" '$86.96' "$(e2e_rea
 e2e_check_eq "setTextContents on Incl VAT" True "$(atspi set-text "Incl VAT" '1,234.5x')"
 e2e_check_eq "Incl VAT after a tool's write" '$1,234.50' "$(e2e_read_field gross)"
 
+# Without a Qt translation (English) the menu has the program's own captions; a reader names
+# them without their accelerators.
+e2e_check_eq "the edit menu in en_US" "Undo - Cut Copy Paste Delete - Select All" \
+    "$(e2e_menu_entries gross | paste -sd' ')"
+e2e_key Escape
 e2e_click exit
 e2e_wait_exit
 e2e_check_eq "exit code" 0 "$E2E_EXIT_CODE"
+
+# locale | the menu's entries
+menus=(
+    "de_DE.UTF-8|Rückgängig - Ausschneiden Kopieren Einfügen Löschen - Alles auswählen"
+    "fr_FR.UTF-8|Annuler - Couper Copier Coller Supprimer - Tout sélectionner"
+)
+for row in "${menus[@]}"; do
+    IFS='|' read -r lang entries <<<"$row"
+    e2e_start_app --lang "$lang"
+    e2e_wait_until 20 "the program in the AT-SPI registry" _in_registry
+    e2e_check_eq "the edit menu in $lang" "$entries" "$(e2e_menu_entries vat | paste -sd' ')"
+    e2e_key Escape
+    e2e_check_eq "$lang: the labels stay the window's own" "Incl VAT :" \
+        "$(grep -m1 '^text|Incl VAT|' "$E2E_TMP/tree" | cut -d'|' -f4)"
+    e2e_click exit
+    e2e_wait_exit
+    e2e_check_eq "$lang: exit code" 0 "$E2E_EXIT_CODE"
+done
 e2e_finish

@@ -94,6 +94,9 @@
 #                                   tree. Needs a session bus of the test's own: a script re-runs
 #                                   itself under dbus-run-session before sourcing this file.
 #   e2e_atspi ARGS...               tests/e2e/atspi_probe.py for the running program (see there).
+#   e2e_menu_entries CONTROL        right-clicks CONTROL and prints the entries of the context
+#                                   menu that opens, as AT-SPI gives them (one per line, "-" for
+#                                   a separator); the menu stays open.
 #
 # Checks (a failed check is counted and reported; the script goes on)
 #   e2e_check_eq NAME EXPECTED ACTUAL
@@ -664,4 +667,10 @@ e2e_start_atspi() {
 e2e_atspi() {
     /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/atspi_probe.py" "$E2E_PID" "$@" \
         2>>"$E2E_TMP/atspi.log"
+}
+
+e2e_menu_entries() {
+    local cx cy
+    read -r cx cy <<<"$(_e2e_control_centre "$1")"
+    e2e_atspi menu-after xdotool mousemove --window "$E2E_WIN" "$cx" "$cy" click --delay 1 3
 }

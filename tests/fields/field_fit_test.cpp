@@ -12,7 +12,9 @@
 #include <QStyleOptionFrame>
 #include <QtTest>
 
+#include <cstdlib>
 #include <memory>
+#include <utility>
 
 using dorvane::Amount;
 using dorvane::drawnTextWidth;
@@ -40,6 +42,12 @@ RegionalSettings swissSettings() {
     return settings;
 }
 
+// Saudi Arabian: "115.00 ر.س", no grouping; negative "-115.00 ر.س".
+RegionalSettings saudiSettings() { return {u"\u0631.\u0633", 3, 8, u'\0', u'.'}; }
+
+// Israeli: "₪ 115.00"; negative "₪ 115.00-".
+RegionalSettings israeliSettings() { return {u"\u20AA", 2, 11, u',', u'.'}; }
+
 QFont designFont() {
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSize(kDesignFontPoints);
@@ -64,6 +72,8 @@ public:
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(RegionalSettings)
 
 class FieldFitTest : public QObject {
     Q_OBJECT
@@ -201,6 +211,87 @@ private slots:
         QCOMPARE(field->amountValue(), amount);
     }
 
+    // Where a reader is told each character stands, against the field's own drawing: the
+    // boxes span the ink, a hit test in each box finds its character, and the text stands at
+    // the right end whatever the script of its currency symbol. An Arabic symbol after the
+    // number runs right to left inside the left-to-right amount: its first letter is drawn
+    // rightmost.
+    void charactersWhereDrawn_data() {
+        QTest::addColumn<RegionalSettings>("settings");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("fitted");
+        QTest::addColumn<int>("rightmost"); // offset of the character drawn rightmost
+        QTest::newRow("Swiss, as a line edit draws it") << swissSettings() << "100" << false << 9;
+        QTest::newRow("Swiss, smaller") << swissSettings() << "1234567.89" << true << 15;
+        QTest::newRow("Saudi, as a line edit draws it") << saudiSettings() << "115" << false << 7;
+        QTest::newRow("Saudi, smaller") << saudiSettings() << "123456789.12" << true << 13;
+        QTest::newRow("Saudi, negative") << saudiSettings() << "-15" << false << 7;
+        QTest::newRow("Israeli, negative") << israeliSettings() << "-115" << false << 8;
+    }
+    void charactersWhereDrawn() {
+        QFETCH(RegionalSettings, settings);
+        QFETCH(QString, stored);
+        QFETCH(bool, fitted);
+        QFETCH(int, rightmost);
+        FitWindow window;
+        NumericEdit* field = window.field;
+        field->setRegionalSettings(settings);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.button->setFocus(Qt::OtherFocusReason);
+        field->setFieldText(stored);
+        QCOMPARE(field->drawsFittedText(), fitted);
+        QVERIFY(!field->textFit().elided);
+
+        const auto [inkLeft, inkRight] = inkColumns(field);
+        const QRect line = textLine(field);
+        QVERIFY2(
+            line.right() - inkRight <= 4,
+            qPrintable(QStringLiteral("ink ends at %1 of %2").arg(inkRight).arg(line.right())));
+        int leftmost = -1;
+        int right = -1;
+        int drawnRightmost = -1;
+        for (int offset = 0; offset < field->text().size(); ++offset) {
+            const QRect box = field->characterRect(offset);
+            QVERIFY2(!box.isEmpty(), qPrintable(QString::number(offset)));
+            QCOMPARE(field->characterAt(box.center()), offset);
+            if (leftmost < 0 || box.left() < field->characterRect(leftmost).left())
+                leftmost = offset;
+            if (box.right() > right) {
+                right = box.right();
+                drawnRightmost = offset;
+            }
+        }
+        QCOMPARE(leftmost, 0);
+        QCOMPARE(drawnRightmost, rightmost);
+        // The first box starts where the ink does, give or take the glyph's bearing; the last
+        // one runs to the glyph's advance, a pixel or two past its ink.
+        const int boxLeft = field->characterRect(0).left();
+        QVERIFY2(std::abs(boxLeft - inkLeft) <= 1,
+                 qPrintable(QStringLiteral("box from %1, ink from %2").arg(boxLeft).arg(inkLeft)));
+        QVERIFY2(right >= inkRight && right - inkRight <= 2,
+                 qPrintable(QStringLiteral("box to %1, ink to %2").arg(right).arg(inkRight)));
+    }
+
+    // A click into a smaller text puts the caret where the user pointed in it, though the field
+    // then draws in its own font: before the character clicked on its left half.
+    void clickIntoFittedTextPlacesCaretThere() {
+        FitWindow window;
+        NumericEdit* field = window.field;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.button->setFocus(Qt::OtherFocusReason);
+        field->setFieldText(QStringLiteral("1234567.89"));
+        QVERIFY(field->drawsFittedText());
+        for (const int offset : {1, 6, 12}) {
+            window.button->setFocus(Qt::OtherFocusReason);
+            const QRect box = field->characterRect(offset);
+            QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(box.left() + 1, box.center().y()));
+            QVERIFY(field->hasFocus());
+            QCOMPARE(field->cursorPosition(), offset);
+        }
+    }
+
     // A cut text that becomes short again drops its tooltip and description.
     void tooltipFollowsTheText() {
         FitWindow window;
@@ -214,13 +305,33 @@ private slots:
     }
 
 private:
-    // What the label laid over the field displays in the fitted font, empty while none shows.
+    // The first and last columns of the field's inside that hold ink, as the field draws itself.
+    static std::pair<int, int> inkColumns(NumericEdit* field) {
+        QImage image(field->size(), QImage::Format_RGB32);
+        field->render(&image);
+        const QRgb background = image.pixel(field->width() / 2, 3);
+        int left = -1;
+        int right = -1;
+        for (int x = 3; x < image.width() - 3; ++x)
+            for (int y = 3; y < image.height() - 3; ++y)
+                if (qGray(image.pixel(x, y)) < qGray(background) / 2) {
+                    if (left < 0)
+                        left = x;
+                    right = x;
+                }
+        return {left, right};
+    }
+
+    // What the label laid over the field displays in the fitted font, empty while none shows;
+    // without the left-to-right mark that keeps its direction.
     static QString fittedDisplay(NumericEdit* field) {
         const auto* label = field->findChild<QLabel*>();
         if (!label || !label->isVisible())
             return {};
-        return label->font() == field->textFit().font ? label->text()
-                                                      : QStringLiteral("(another font)");
+        if (label->font() != field->textFit().font)
+            return QStringLiteral("(another font)");
+        const QString shown = label->text();
+        return shown.startsWith(QChar(0x200E)) ? shown.mid(1) : QStringLiteral("(no mark)");
     }
 
     // The field's line of text as the style lays out a line edit's contents, less the two

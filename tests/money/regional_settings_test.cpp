@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <locale.h>
 #include <monetary.h>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -122,6 +123,39 @@ INSTANTIATE_TEST_SUITE_P(Debian, LocaleSettings, testing::ValuesIn(kLocales),
                              }
                              return name;
                          });
+
+// What each pair of separator texts gives; nullopt stands for a text not valid in its locale's
+// character set. No row may end with one character as both separators.
+TEST(LocaleReading, SeparatorsAreNeverAmbiguous) {
+    struct Row {
+        const char* what;
+        std::optional<std::u16string> thousands;
+        std::optional<std::u16string> decimal;
+        char16_t expectedThousands;
+        char16_t expectedDecimal;
+    };
+    const Row rows[] = {
+        {"as given", u"\u00A0", u",", u'\u00A0', u','},
+        {"no grouping", u"", u",", u'\0', u','},
+        {"invalid thousands", std::nullopt, u".", u',', u'.'},
+        {"invalid thousands, comma decimal", std::nullopt, u",", u'\0', u','},
+        {"longer thousands, comma decimal", u"\u00A0\u00A0", u",", u'\0', u','},
+        {"invalid decimal", u".", std::nullopt, u',', u'.'},
+        {"empty decimal", u",", u"", u',', u'.'},
+        {"longer decimal", u" ", u"::", u' ', u'.'},
+        {"both invalid", std::nullopt, std::nullopt, u',', u'.'},
+        {"both commas", u",", u",", u'\0', u','},
+        {"both full stops", u".", u".", u',', u'.'},
+        {"both no-break spaces", u"\u00A0", u"\u00A0", u',', u'\u00A0'},
+        {"a character beyond 16 bits", u"\U0001F4B6", u",", u'\0', u','},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const Separators separators = separatorsFrom(row.thousands, row.decimal);
+        EXPECT_EQ(separators.thousands, row.expectedThousands);
+        EXPECT_EQ(separators.decimal, row.expectedDecimal);
+    }
+}
 
 TEST(LocaleReading, UnknownLocaleGivesTheDefaults) {
     EXPECT_EQ(regionalSettingsFromLocale("xx_NOWHERE.UTF-8"), RegionalSettings{});
