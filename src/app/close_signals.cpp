@@ -61,6 +61,11 @@ CloseSignals::~CloseSignals() {
     g_pipe[0] = g_pipe[1] = -1;
 }
 
+void ignoreWriteSignals() {
+    for (int signal : {SIGPIPE, SIGXFSZ})
+        setHandler(signal, SIG_IGN);
+}
+
 void CloseSignals::drainPipe() {
     // Several signals before the loop came round make one close request.
     char buffer[64];

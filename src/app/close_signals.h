@@ -28,4 +28,9 @@ private:
     QSocketNotifier* m_notifier = nullptr;
 };
 
+// Ignores SIGPIPE and SIGXFSZ for the whole run, so that a write to a pipe nobody reads (a closed
+// standard error) or beyond a file-size limit fails with an error the caller reports, instead of
+// ending the program in the middle of a save.
+void ignoreWriteSignals();
+
 } // namespace dorvane

@@ -21,12 +21,22 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
     // Shows `form` as the launcher asked and runs the message loop until the application is
-    // asked to end. Close requests come from the window, the session manager's log-out query
-    // (close query only) and SIGTERM, SIGINT and SIGHUP. Returns the exit code, 0.
+    // asked to end. Close requests come from the window, the session manager's end of the
+    // session and SIGTERM, SIGINT and SIGHUP; a second signal ends whatever loop runs, a box
+    // included. A session manager's save saves the state without closing. Returns the exit
+    // code, 0. When the display connection breaks, Qt ends the process from inside the loop:
+    // the state is saved first and the process ends with kDisplayLostExitCode.
     int run(TMainForm& form, ShowRequest request);
 
+    // The exit status of a run whose display connection broke (EX_UNAVAILABLE).
+    static constexpr int kDisplayLostExitCode = 69;
+
 private:
+    void onCloseSignal(TMainForm& form);
+
     CloseSignals* m_closeSignals = nullptr;
+    TMainForm* m_form = nullptr;
+    bool m_ending = false;
 };
 
 // The folder of the running executable, with links resolved.

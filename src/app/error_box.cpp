@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <cstdio>
 #include <exception>
 
 namespace dorvane {
@@ -27,6 +28,14 @@ void showErrorBox(const QString& message) {
                     QMessageBox::Ok, parent);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
+}
+
+void reportOnStandardError(const QString& message) {
+    const QByteArray line =
+        (applicationTitle() + QStringLiteral(": ") + errorBoxText(message) + QLatin1Char('\n'))
+            .toLocal8Bit();
+    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+    std::fflush(stderr);
 }
 
 QString currentExceptionMessage() {

@@ -14,6 +14,10 @@ QString errorBoxText(const QString& message);
 // one OK button. Returns when the user has closed it.
 void showErrorBox(const QString& message);
 
+// Writes "Dorvane: " and errorBoxText(message) as one line on standard error, for a failure
+// that no person at the window is there to see. A failed write is ignored.
+void reportOnStandardError(const QString& message);
+
 // Runs `step`; an exception it throws is shown in the error box instead of travelling on.
 // Every handler that Qt's event loop calls goes through here.
 void runReportingErrors(const std::function<void()>& step);

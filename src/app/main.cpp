@@ -1,3 +1,4 @@
+#include "close_signals.h"
 #include "display_choice.h"
 #include "dorvane_application.h"
 #include "main_form.h"
@@ -12,6 +13,7 @@
 #include <optional>
 
 int main(int argc, char* argv[]) {
+    dorvane::ignoreWriteSignals();
     const dorvane::DisplayChoice display = dorvane::chooseDisplay(dorvane::displayEnvironment());
     if (!display.noDisplayLine.empty()) {
         std::fprintf(stderr, "%s\n", display.noDisplayLine.c_str());

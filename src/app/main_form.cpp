@@ -20,6 +20,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 namespace dorvane {
@@ -101,7 +102,7 @@ void TMainForm::createStorage() {
     m_storedWindow = std::make_unique<QtStoredWindow>(*this);
     FrmStor = std::make_unique<FormStateStore>(
         *AppStor, *m_storedWindow, "MainFrm\\", std::vector<std::string>{"VatRateEdit.Text"},
-        [](const std::string& message) { showErrorBox(QString::fromLocal8Bit(message)); });
+        [this](const std::string& message) { reportStoreError(QString::fromLocal8Bit(message)); });
     setWindowEventHandler(FrmStor.get());
 }
 
@@ -265,6 +266,28 @@ void TMainForm::showAtStart(ShowRequest request) {
 void TMainForm::runCloseQuery() {
     if (m_events)
         runReportingErrors([this] { m_events->formCloseQuery(); });
+}
+
+void TMainForm::saveForSession(const std::function<bool()>& mayInteract) {
+    if (!FrmStor)
+        return;
+    try {
+        FrmStor->SaveStateKeepingFlag();
+    } catch (const std::exception& error) {
+        const QString message = QString::fromLocal8Bit(error.what());
+        // Asked only now: a request to interact makes the manager wait for our answer.
+        if (!m_endUnattended && mayInteract())
+            showErrorBox(message);
+        else
+            reportOnStandardError(message);
+    }
+}
+
+void TMainForm::reportStoreError(const QString& message) {
+    if (m_endUnattended)
+        reportOnStandardError(message);
+    else
+        showErrorBox(message);
 }
 
 void TMainForm::setVisible(bool visible) {

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 class QFrame;
@@ -66,8 +67,19 @@ public:
     // Start-up: applies the launcher's show request, then shows the window (or, when minimised,
     // maps it iconic; the show event then runs when the user first restores it).
     void showAtStart(ShowRequest request);
-    // The close query alone, as the session manager's log-out query asks for it.
+    // The close query alone.
     void runCloseQuery();
+    // A session manager's save that may be a checkpoint: saves the state without counting as the
+    // close query, so that a later "Exit" saves again. A failure goes to the error box only when
+    // `mayInteract` says the manager lets the program talk to the user now, else to standard
+    // error.
+    void saveForSession(const std::function<bool()>& mayInteract);
+    // The end was not asked for by a person at the window (a signal, the session ending): from
+    // here on a failed save is reported on standard error instead of in a box nobody may answer.
+    void endUnattended() { m_endUnattended = true; }
+    // Shows a failure of the state's saving or restoring: in the error box, or on standard
+    // error once the end is unattended.
+    void reportStoreError(const QString& message);
 
     void setVisible(bool visible) override;
 
@@ -132,6 +144,7 @@ private:
     StoredWindow::Position m_position = StoredWindow::Position::ScreenCenter;
     int m_textHeight = kDesignTextHeight;
     bool m_showSequencePending = false;
+    bool m_endUnattended = false;
     std::unique_ptr<QtStoredWindow> m_storedWindow;
     // Centred before it was framed: the centring is redone once with the real frame.
     bool m_recentrePending = false;

@@ -30,6 +30,19 @@ int saturatedPlace(std::int32_t coordinate) {
 
 QScreen* primaryScreen() { return QGuiApplication::primaryScreen(); }
 
+// Qt scales its coordinates by the screen's pixel ratio (2 at Xft.dpi 192); the placement is kept
+// in the screen's own pixels, as the window system and the screen-size tag count them. Measured
+// from the origin, where the primary screen lies.
+qreal screenScale() { return primaryScreen() ? primaryScreen()->devicePixelRatio() : 1.0; }
+
+std::int32_t toScreenPixels(int logical) {
+    return static_cast<std::int32_t>(std::lround(logical * screenScale()));
+}
+
+int fromScreenPixels(std::int32_t pixels) {
+    return static_cast<int>(std::lround(pixels / screenScale()));
+}
+
 int clampInto(int start, int length, int areaStart, int areaLength) {
     // A window larger than the area keeps its top-left corner in it.
     const int last = std::max(areaStart, areaStart + areaLength - length);
@@ -142,8 +155,9 @@ WindowPlacement QtStoredWindow::GetWindowPlacement() const {
     placement.minPosition = m_minPosition;
     placement.maxPosition = m_maxPosition;
     const QRect frame = normalFrame();
-    placement.normalPosition = {frame.left(), frame.top(), frame.left() + frame.width(),
-                                frame.top() + frame.height()};
+    placement.normalPosition = {toScreenPixels(frame.left()), toScreenPixels(frame.top()),
+                                toScreenPixels(frame.left() + frame.width()),
+                                toScreenPixels(frame.top() + frame.height())};
     return placement;
 }
 
@@ -156,7 +170,8 @@ void QtStoredWindow::SetWindowPlacement(const WindowPlacement& placement) {
     const QRect current = normalFrame();
     // Placed with the frame it has or, before it is framed, with the frame that will come.
     const QMargins frame = m_form.frameMargins();
-    const QRect wanted(QPoint(saturatedPlace(rect.left), saturatedPlace(rect.top)),
+    const QRect wanted(QPoint(fromScreenPixels(saturatedPlace(rect.left)),
+                              fromScreenPixels(saturatedPlace(rect.top))),
                        m_form.size().grownBy(frame));
     QList<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens())
@@ -201,31 +216,37 @@ void QtStoredWindow::PostMinimizeApplication() {
 }
 
 std::int32_t QtStoredWindow::ScreenWidth() const {
-    return primaryScreen() ? primaryScreen()->geometry().width() : 0;
+    return primaryScreen() ? toScreenPixels(primaryScreen()->geometry().width()) : 0;
 }
 
 std::int32_t QtStoredWindow::ScreenHeight() const {
-    return primaryScreen() ? primaryScreen()->geometry().height() : 0;
+    return primaryScreen() ? toScreenPixels(primaryScreen()->geometry().height()) : 0;
 }
 
+// Qt's logical dots per inch stay 96 where it scales; times the scale they are the screen's own
+// (Xft.dpi on X11).
 std::int32_t QtStoredWindow::ScreenPixelsPerInch() const {
-    return primaryScreen()
-               ? static_cast<std::int32_t>(std::lround(primaryScreen()->logicalDotsPerInch()))
-               : 96;
+    return primaryScreen() ? static_cast<std::int32_t>(
+                                 std::lround(primaryScreen()->logicalDotsPerInch() * screenScale()))
+                           : 96;
 }
 
 std::int32_t QtStoredWindow::DialogFrameWidth() const {
-    return m_form.isFramed() ? m_form.frameMargins().left() : 0;
+    return m_form.isFramed() ? toScreenPixels(m_form.frameMargins().left()) : 0;
 }
 
 std::int32_t QtStoredWindow::DialogFrameHeight() const {
-    return m_form.isFramed() ? m_form.frameMargins().bottom() : 0;
+    return m_form.isFramed() ? toScreenPixels(m_form.frameMargins().bottom()) : 0;
 }
 
-std::int32_t QtStoredWindow::Left() const { return m_form.frameGeometry().left(); }
-std::int32_t QtStoredWindow::Top() const { return m_form.frameGeometry().top(); }
-std::int32_t QtStoredWindow::Width() const { return m_form.frameGeometry().width(); }
-std::int32_t QtStoredWindow::Height() const { return m_form.frameGeometry().height(); }
+std::int32_t QtStoredWindow::Left() const { return toScreenPixels(m_form.frameGeometry().left()); }
+std::int32_t QtStoredWindow::Top() const { return toScreenPixels(m_form.frameGeometry().top()); }
+std::int32_t QtStoredWindow::Width() const {
+    return toScreenPixels(m_form.frameGeometry().width());
+}
+std::int32_t QtStoredWindow::Height() const {
+    return toScreenPixels(m_form.frameGeometry().height());
+}
 
 StoredWindow::Position QtStoredWindow::GetPosition() const { return m_form.position(); }
 

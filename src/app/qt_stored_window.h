@@ -15,7 +15,8 @@ class TMainForm;
 
 // The main window as the form-state store sees it, over Qt on X11. X11 keeps no placement record,
 // so the flags and the minimised and maximised positions live here; the normal rectangle is the
-// window's outer frame in its normal state.
+// window's outer frame in its normal state. Places, sizes and the screen's size and pixels per
+// inch are in the screen's own pixels, also where Qt scales its coordinates.
 class QtStoredWindow : public QObject, public StoredWindow {
 public:
     explicit QtStoredWindow(TMainForm& form);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dorvane {
@@ -71,6 +72,23 @@ bool folderAcceptsNewFile(const std::filesystem::path& folder) {
     return true;
 }
 
+bool othersCanReach(const std::filesystem::path& folder) {
+    for (auto step = folder.lexically_normal();; step = step.parent_path()) {
+        struct stat st {};
+        if (::stat(step.c_str(), &st) == 0 && (st.st_mode & (S_IXGRP | S_IXOTH)) == 0)
+            return false;
+        if (step == step.parent_path())
+            return true;
+    }
+}
+
+bool mayCreateSettingsBeside(const std::filesystem::path& folder) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    return ::geteuid() != 0 || !othersCanReach(folder);
+}
+
 bool isInReadOnlyHierarchy(const std::filesystem::path& folder) {
     const auto normal = folder.lexically_normal();
     auto part = normal.begin();
@@ -82,7 +100,8 @@ SettingsLocation settingsLocation(const std::filesystem::path& programFolder,
     const SettingsLocation portable{programFolder, false};
     if (entryExists(programFolder / fileName))
         return portable;
-    if (!isInReadOnlyHierarchy(programFolder) && folderAcceptsNewFile(programFolder))
+    if (!isInReadOnlyHierarchy(programFolder) && mayCreateSettingsBeside(programFolder) &&
+        folderAcceptsNewFile(programFolder))
         return portable;
     if (const auto folder = perUserFolder(user))
         return {*folder, true};

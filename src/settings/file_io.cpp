@@ -354,7 +354,9 @@ int replaceFileContents(const std::filesystem::path& file, std::string_view text
     std::filesystem::path tempName;
     const int fd = createTempBeside(target, tempName, hadOld ? kPrivateFileMode : kNewFileMode);
     if (fd < 0) {
-        if (hadOld && (errno == EACCES || errno == EPERM))
+        // A folder that takes no new file, or has no inode or quota left for one: the old file
+        // can still take the text in its own place.
+        if (hadOld && (errno == EACCES || errno == EPERM || errno == ENOSPC || errno == EDQUOT))
             return writeInPlace(target, text);
         return errno;
     }

@@ -23,11 +23,12 @@ int readWholeFile(const std::filesystem::path& file, FileContents& out);
 // text goes to a new file in the same folder (".<name>.<pid>.<n>.tmp", locked while it lives),
 // which gets the old file's mode (and owner, as root) before any byte is written, is written,
 // synced and renamed over `file`; then the folder is synced. A link is followed, its target
-// replaced and the link kept. Where the folder refuses a new file but the file accepts writing,
-// the file is written in place, in steps that leave it reading as the old or the new text
-// wherever they stop, and that put the old bytes back when a step fails. An existing file that
-// refuses writing is refused here too. Returns 0, or the errno of the failing call; on a failure
-// the old file is as it was and no new file is left.
+// replaced and the link kept. Where the folder refuses a new file (no permission, or no inode
+// or quota left for one) but the file accepts writing, the file is written in place, in steps
+// that leave it reading as the old or the new text wherever they stop, and that put the old
+// bytes back when a step fails. An existing file that refuses writing is refused here too. Returns
+// 0, or the errno of the failing call; on a failure the old file is as it was and no new file is
+// left.
 int replaceFileContents(const std::filesystem::path& file, std::string_view text);
 
 // Removes the temporary files that saves of `file` by processes that have ended left behind (a

@@ -167,6 +167,12 @@ void FormStateStore::SaveState() {
     m_saved = true;
 }
 
+void FormStateStore::SaveStateKeepingFlag() {
+    const bool saved = m_saved;
+    SaveState();
+    m_saved = saved;
+}
+
 void FormStateStore::savePlacement(SettingsChanges& changes) const {
     WindowPlacement placement = m_window.GetWindowPlacement();
     if (m_window.IsMainWindow() && m_window.IsApplicationMinimized()) {

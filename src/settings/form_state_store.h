@@ -41,6 +41,10 @@ public:
     // leave the window's place and state and every placement value in the file alone.
     void SaveState();
 
+    // SaveState for a save that is no close (a session manager's checkpoint): the saved flag
+    // stays as it was, so that a later destruction still saves. Throws as SaveState does.
+    void SaveStateKeepingFlag();
+
     // Whether a save has completed since the last restore.
     bool saved() const { return m_saved; }
     const std::string& storagePath() const { return m_storagePath; }

@@ -2,6 +2,7 @@
 
 #include "file_io.h"
 #include "private_folder.h"
+#include "trusted_path.h"
 
 #include <cstring>
 #include <limits>
@@ -239,6 +240,13 @@ void SettingsFile::writeFile(const std::string& text) {
         if (const int error = fileio::createPrivateFolder(m_fileName.parent_path()))
             throw fileError("Cannot create file", m_fileName, error);
     }
+    // Checked once the folder exists, so that one made by someone else is seen.
+    std::string untrusted;
+    if (const int error = fileio::findUntrustedStep(m_fileName, untrusted))
+        throw fileError("Cannot create file", m_fileName, error);
+    if (!untrusted.empty())
+        throw std::runtime_error("Cannot create file \"" + m_fileName.string() + "\". " +
+                                 untrusted);
     if (const int error = fileio::replaceFileContents(m_fileName, text))
         throw fileError("Cannot create file", m_fileName, error);
     m_copyIsFileText = true;

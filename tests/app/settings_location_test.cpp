@@ -62,7 +62,10 @@ const UserFolders someUser{"/home/someone/cfg", "/home/someone"};
 
 struct PlaceCase {
     const char* name;
-    fs::perms folderMode;                     // the program's folder, owned by the test's user
+    fs::perms folderMode; // the program's folder
+    // Whether it belongs to the user who runs the program, or to another (the test's user,
+    // who then runs it as nobody).
+    bool runnersOwn;
     std::function<void(const fs::path&)> put; // what lies in it beforehand
     bool portable;
 };
@@ -73,11 +76,16 @@ class SettingsPlace : public ::testing::TestWithParam<PlaceCase> {};
 
 TEST_P(SettingsPlace, DecidedFromTheProgramFolder) {
     const auto& c = GetParam();
+    if (!c.runnersOwn && ::geteuid() != 0)
+        GTEST_SKIP() << "a folder of another user needs root to be made";
     TempFolder temp(kShared);
     const auto program = temp.path() / "dorvane";
     fs::create_directory(program);
     c.put(program);
     fs::permissions(program, c.folderMode);
+    if (c.runnersOwn && ::geteuid() == 0) {
+        ASSERT_EQ(::chown(program.c_str(), kNobodyId, kNobodyId), 0);
+    }
     const std::string expected =
         c.portable ? "portable: " + program.string() : "per user: /home/someone/cfg/dorvane";
     EXPECT_EQ(
@@ -114,17 +122,21 @@ void otherFile(const fs::path& folder) {
 }
 
 const fs::perms kOpenToAll = fs::perms(0777);
+const fs::perms kOwnFolder = fs::perms(0755);
 const fs::perms kClosed = fs::perms(0555);
 
 INSTANTIATE_TEST_SUITE_P(
     , SettingsPlace,
-    ::testing::Values(PlaceCase{"WritableFolderNoFile", kOpenToAll, nothing, true},
-                      PlaceCase{"WritableFolderWithFile", kOpenToAll, writableFile, true},
-                      PlaceCase{"ClosedFolderNoFile", kClosed, nothing, false},
-                      PlaceCase{"ClosedFolderOtherCaseName", kClosed, otherFile, false},
-                      PlaceCase{"ClosedFolderReadOnlyFile", kClosed, readOnlyFile, true},
-                      PlaceCase{"ClosedFolderWritableFile", kClosed, writableFile, true},
-                      PlaceCase{"ClosedFolderDanglingLink", kClosed, danglingLink, true}),
+    ::testing::Values(PlaceCase{"OwnFolderNoFile", kOwnFolder, true, nothing, true},
+                      PlaceCase{"OwnFolderWithFile", kOwnFolder, true, writableFile, true},
+                      PlaceCase{"OwnClosedFolderNoFile", kClosed, true, nothing, false},
+                      PlaceCase{"OthersOpenFolderNoFile", kOpenToAll, false, nothing, false},
+                      PlaceCase{"OthersOpenFolderWithFile", kOpenToAll, false, writableFile, true},
+                      PlaceCase{"ClosedFolderNoFile", kClosed, false, nothing, false},
+                      PlaceCase{"ClosedFolderOtherCaseName", kClosed, false, otherFile, false},
+                      PlaceCase{"ClosedFolderReadOnlyFile", kClosed, false, readOnlyFile, true},
+                      PlaceCase{"ClosedFolderWritableFile", kClosed, false, writableFile, true},
+                      PlaceCase{"ClosedFolderDanglingLink", kClosed, false, danglingLink, true}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // Where the per-user file goes, for a program folder that takes no new file (in /usr, so that
@@ -184,6 +196,26 @@ TEST(ReadOnlyHierarchy, NoNewFileBesideAProgramInUsrEvenWhereItCouldBeWritten) {
     const auto location = settingsLocation("/usr/lib", "Dorvan.ini", someUser);
     EXPECT_EQ(describe(location), "per user: /home/someone/cfg/dorvane");
     EXPECT_FALSE(fs::exists("/usr/lib/Dorvan.ini"));
+}
+
+// A copy that root runs in a folder of root's own that others can reach may be one that every
+// user runs: root's first save goes to root's own configuration folder, not beside the program.
+// In a folder that nobody else can reach, root's copy is as portable as anyone's.
+TEST(RootsCopy, NewFileBesideTheProgramOnlyWhereNobodyElseComes) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root";
+    TempFolder temp(kShared);
+    const auto program = temp.path() / "dorvane";
+    fs::create_directory(program);
+    fs::permissions(program, kShared);
+    EXPECT_TRUE(othersCanReach(program));
+    EXPECT_EQ(describe(settingsLocation(program, "Dorvan.ini", someUser)),
+              "per user: /home/someone/cfg/dorvane");
+    fs::permissions(temp.path(), fs::perms(0700));
+    EXPECT_FALSE(othersCanReach(program));
+    EXPECT_EQ(describe(settingsLocation(program, "Dorvan.ini", someUser)),
+              "portable: " + program.string());
+    EXPECT_TRUE(fs::is_empty(program));
 }
 
 TEST(ProbeFolder, RefusedByPermissionsAcceptedOtherwise) {

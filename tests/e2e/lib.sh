@@ -44,9 +44,21 @@
 #       E2E_WIN (X window id), E2E_APP_DIR and E2E_INI (the settings file's path). Passing the
 #       same --dir again starts the same copy, so its settings file carries over. --program
 #       starts PATH as it is (an installed program, a link) instead of a copy; DIR is then its
-#       real folder.
+#       real folder. --env NAME=VALUE adds to the program's environment (repeatable); --via
+#       "COMMAND ARGS" starts it through COMMAND, which must exec it (setpriv, prlimit); --stderr
+#       broken gives it a standard error that is a pipe nobody reads.
 #   e2e_wait_exit [SECONDS]         waits for the program to end; sets E2E_EXIT_CODE.
 #   e2e_app_running                 status 0 while the program runs.
+#
+# Session manager (tests/e2e/session_manager.cpp, path in E2E_SESSION_MANAGER)
+#   e2e_start_session_manager       starts it and exports SESSION_MANAGER, so that programs
+#                                   started afterwards register with it.
+#   e2e_sm COMMAND                  sends it a line: checkpoint|shutdown none|errors|any, die,
+#                                   cancel.
+#   e2e_sm_wait EVENT [SECONDS]     waits for its next report line EVENT ("registered",
+#                                   "save-yourself-done 1", "interact-request"...); status 1
+#                                   when it does not come in time (default 5 s).
+#   e2e_stop_session_manager        ends it and unsets SESSION_MANAGER.
 #
 # Keyboard and mouse (all go to the focused window, as a user's would)
 #   e2e_key KEY...                  xdotool key names: Tab, shift+Tab, Return, space, ctrl+a...
@@ -149,12 +161,13 @@ e2e_kill_at_exit() { E2E_KILL_AT_EXIT+=("$@"); }
 
 _e2e_cleanup() {
     local status=$? hook pid
-    [[ -n "$E2E_PID" ]] && kill "$E2E_PID" 2>/dev/null
-    [[ -n "$E2E_WM_PID" ]] && kill "$E2E_WM_PID" 2>/dev/null
+    # Any of them may have ended already (a script can end the X server under the program).
+    [[ -n "$E2E_PID" ]] && { kill "$E2E_PID" 2>/dev/null || true; }
+    [[ -n "$E2E_WM_PID" ]] && { kill "$E2E_WM_PID" 2>/dev/null || true; }
     # xfconfd, started by the bus for xfwm4, ends when the bus goes.
-    [[ -n "$E2E_BUS_PID" ]] && kill "$E2E_BUS_PID" 2>/dev/null
+    [[ -n "$E2E_BUS_PID" ]] && { kill "$E2E_BUS_PID" 2>/dev/null || true; }
     # Clipboard helpers die with the X server they are connected to.
-    [[ -n "$E2E_XVFB_PID" ]] && kill "$E2E_XVFB_PID" 2>/dev/null
+    [[ -n "$E2E_XVFB_PID" ]] && { kill "$E2E_XVFB_PID" 2>/dev/null || true; }
     for pid in "${E2E_KILL_AT_EXIT[@]}"; do
         kill "$pid" 2>/dev/null || true
     done
@@ -333,9 +346,13 @@ e2e_app_running() { [[ -n "$E2E_PID" ]] && kill -0 "$E2E_PID" 2>/dev/null; }
 _e2e_is_active() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "$1" ]]; }
 
 e2e_start_app() {
-    local dir="" ini="" ini_given=0 lang=en_US.UTF-8 numeric="" program=""
+    local dir="" ini="" ini_given=0 lang=en_US.UTF-8 numeric="" program="" stderr=""
+    local extra_env=() via=()
     while (($#)); do
         case $1 in
+        --env) extra_env+=("$2") ;;
+        --via) read -r -a via <<<"$2" ;;
+        --stderr) stderr=$2 ;;
         --program) program=$2 ;;
         --numeric) numeric=$2 ;;
         --dir) dir=$2 ;;
@@ -363,8 +380,23 @@ e2e_start_app() {
     # working folder.
     local locale=(LANG="$lang" LC_ALL="$lang")
     [[ -n "$numeric" ]] && locale=(-u LC_ALL LANG="$lang" LC_CTYPE="$lang" LC_MONETARY="$lang" LC_NUMERIC="$numeric")
-    (cd "$E2E_TMP" && exec env "${locale[@]}" "$program") >>"$E2E_TMP/output.log" 2>&1 &
-    E2E_PID=$!
+    if [[ $stderr == broken ]]; then
+        # A FIFO whose only reader goes once the writer is open: every write then meets EPIPE.
+        local fifo=$E2E_TMP/stderr-unread.fifo reader writer
+        rm -f "$fifo"
+        mkfifo "$fifo"
+        exec {reader}<>"$fifo"
+        exec {writer}>"$fifo"
+        exec {reader}<&-
+        (cd "$E2E_TMP" && exec "${via[@]}" env "${locale[@]}" "${extra_env[@]}" "$program") \
+            >>"$E2E_TMP/output.log" 2>&"$writer" &
+        E2E_PID=$!
+        exec {writer}>&-
+    else
+        (cd "$E2E_TMP" && exec "${via[@]}" env "${locale[@]}" "${extra_env[@]}" "$program") \
+            >>"$E2E_TMP/output.log" 2>&1 &
+        E2E_PID=$!
+    fi
     e2e_wait_until "$E2E_TIMEOUT" "the Dorvane window" _e2e_find_main_window
     xdotool windowactivate --sync "$E2E_WIN" >/dev/null 2>&1 || true
     e2e_wait_until 5 "the Dorvane window to be active" _e2e_is_active "$E2E_WIN"
@@ -380,6 +412,42 @@ e2e_wait_exit() {
     wait "$E2E_PID" || E2E_EXIT_CODE=$?
     e2e_log "program $E2E_PID ended with exit code $E2E_EXIT_CODE"
     E2E_PID=
+}
+
+e2e_start_session_manager() {
+    [[ -x "${E2E_SESSION_MANAGER:-}" ]] || e2e_fatal "E2E_SESSION_MANAGER names no program"
+    local fifo=$E2E_TMP/sm-in
+    E2E_SM_LOG=$E2E_TMP/session-manager.log
+    E2E_SM_SEEN=0
+    rm -f "$fifo" "$E2E_SM_LOG"
+    mkfifo "$fifo"
+    "$E2E_SESSION_MANAGER" <"$fifo" >"$E2E_SM_LOG" 2>&1 &
+    E2E_SM_PID=$!
+    e2e_kill_at_exit "$E2E_SM_PID"
+    exec {E2E_SM_FD}>"$fifo"
+    _e2e_sm_listening() { grep -q '^listening ' "$E2E_SM_LOG"; }
+    e2e_wait_until "$E2E_START_TIMEOUT" "the session manager" _e2e_sm_listening
+    SESSION_MANAGER=$(sed -n 's/^listening //p' "$E2E_SM_LOG")
+    export SESSION_MANAGER
+    E2E_SM_SEEN=1
+    e2e_log "session manager $E2E_SM_PID at $SESSION_MANAGER"
+}
+
+e2e_sm() { echo "$*" >&"$E2E_SM_FD"; }
+
+e2e_sm_wait() { # event [seconds]
+    local deadline=$((SECONDS + ${2:-5})) found
+    until found=$(tail -n +"$((E2E_SM_SEEN + 1))" "$E2E_SM_LOG" | grep -n -m 1 -x -F -- "$1"); do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.05
+    done
+    E2E_SM_SEEN=$((E2E_SM_SEEN + ${found%%:*}))
+}
+
+e2e_stop_session_manager() {
+    exec {E2E_SM_FD}>&-
+    wait "$E2E_SM_PID" 2>/dev/null || true
+    unset SESSION_MANAGER
 }
 
 e2e_key() { xdotool key --delay 10 "$@"; }

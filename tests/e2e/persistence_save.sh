@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # What "Dorvan.ini" holds after a first run, byte for byte; SIGTERM saves like a close; a place
-# saved off every screen comes back on the screen.
+# saved off every screen comes back on the screen; a screen scaled by 2 saves its own pixels.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
@@ -92,6 +92,43 @@ else
     e2e_check_eq "title bar on the screen: left where it was" "900 700" "$(e2e_window_pos)"
 fi
 e2e_close_wm
+e2e_wait_exit
+
+# At Xft.dpi 192 Qt scales its coordinates by 2. The place and the screen-size tag are saved in
+# the screen's own pixels and PixelsPerInch as 192, so that a start at 96 dpi centres the window
+# and a start at 192 again puts it back where it was.
+set_dpi() { echo "Xft.dpi: $1" | xrdb -merge; }
+dir=$E2E_TMP/density
+set_dpi 192
+e2e_start_app --dir "$dir"
+e2e_move_window 300 170
+e2e_click exit
+e2e_wait_exit
+e2e_check "192 dpi: PixelsPerInch" grep -q $'^PixelsPerInch=192\r$' "$dir/Dorvan.ini"
+e2e_check "192 dpi: place in the screen's pixels, under the screen's own size" \
+    grep -q $'^NormPos(1024x768)=300,170,' "$dir/Dorvan.ini"
+e2e_check "192 dpi: the untagged place" grep -q $'^NormPos=300,170,' "$dir/Dorvan.ini"
+e2e_start_app --dir "$dir"
+e2e_check_eq "192 dpi again: where it was left" "300 170" "$(e2e_window_pos)"
+e2e_click exit
+e2e_wait_exit
+set_dpi 96
+e2e_start_app --dir "$dir"
+read -r fw fh <<<"$(frame_size)"
+e2e_check_eq "96 dpi after 192: centred" "$(((1024 - fw) / 2)) $(((768 - fh) / 2))" "$(e2e_window_pos)"
+e2e_move_window 120 130
+e2e_click exit
+e2e_wait_exit
+e2e_check "96 dpi: PixelsPerInch" grep -q $'^PixelsPerInch=96\r$' "$dir/Dorvan.ini"
+set_dpi 192
+e2e_start_app --dir "$dir"
+read -r fw fh <<<"$(frame_size)"
+read -r x y <<<"$(e2e_window_pos)"
+# Qt centres in its own coordinates, and rounds a frame of odd width to them.
+e2e_check "192 dpi after 96: centred (at $x,$y, frame ${fw}x$fh)" \
+    test $((x - (1024 - fw) / 2)) -ge -1 -a $((x - (1024 - fw) / 2)) -le 1 \
+    -a $((y - (768 - fh) / 2)) -ge -1 -a $((y - (768 - fh) / 2)) -le 1
+e2e_click exit
 e2e_wait_exit
 
 e2e_finish

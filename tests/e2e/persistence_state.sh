@@ -2,7 +2,8 @@
 # The stored show state in a real X session: ShowCmd 2 brings the program up minimised to its
 # taskbar entry and closing it from there keeps it so; ShowCmd 3 maximises; a ShowCmd that is no
 # number is reported before the window comes up. A read-only "Dorvan.ini" is left byte for byte
-# as it was by a whole run.
+# as it was by a whole run. A copy in root's folder that every user runs, and a folder out of
+# inodes.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
@@ -132,5 +133,81 @@ for leave in exit close; do
     e2e_check_eq "read-only ($leave): exit code" 0 "$E2E_EXIT_CODE"
     e2e_check "read-only ($leave): file unchanged" cmp -s "$E2E_TMP/read-only.before" "$dir/Dorvan.ini"
 done
+
+
+# Closes every box that comes up after a press of "Exit"; prints how many there were (at most 5).
+boxes_after_exit() {
+    local count=0
+    while ((count < 5)) && e2e_wait_box 2; do
+        e2e_dismiss_box
+        count=$((count + 1))
+    done
+    echo "$count"
+}
+rate_line() { LC_ALL=C sed -n 's/^VatRateEdit_Text=\(.*\)\r$/\1/p' "$1" 2>/dev/null; }
+
+# A copy in a folder of root's that every user runs, as under /opt: root's first run leaves no
+# Dorvan.ini beside it but saves in root's own folder, and another user's save then goes to
+# theirs without a box. A portable copy in a user's own folder keeps its file beside itself.
+user=64101
+chmod 711 "$E2E_TMP"
+opt=$E2E_TMP/opt
+mkdir -m 755 "$opt"
+cp "$E2E_BIN" "$opt/dorvane"
+e2e_start_app --program "$opt/dorvane" --env "XDG_CONFIG_HOME=$E2E_TMP/root-config"
+e2e_tab
+e2e_type 15
+e2e_click exit
+e2e_wait_exit
+e2e_check "shared copy, root: no file beside the program" test ! -e "$opt/Dorvan.ini"
+e2e_check_eq "shared copy, root: saved in root's folder" 15.00 \
+    "$(rate_line "$E2E_TMP/root-config/dorvane/Dorvan.ini")"
+home=$E2E_TMP/home-$user
+mkdir -m 700 "$home"
+chown "$user:$user" "$home"
+as_user=(--via "setpriv --reuid=$user --regid=$user --clear-groups" --env "HOME=$home"
+    --env "XDG_CONFIG_HOME=$home/.config")
+e2e_start_app --program "$opt/dorvane" "${as_user[@]}"
+e2e_tab
+e2e_type 16
+e2e_click exit
+boxes=$(boxes_after_exit)
+e2e_wait_exit
+e2e_check_eq "shared copy, another user: no box" 0 "$boxes"
+e2e_check_eq "shared copy, another user: exit code" 0 "$E2E_EXIT_CODE"
+e2e_check_eq "shared copy, another user: saved in their folder" 16.00 \
+    "$(rate_line "$home/.config/dorvane/Dorvan.ini")"
+setpriv --reuid=$user --regid=$user --clear-groups mkdir "$home/portable"
+setpriv --reuid=$user --regid=$user --clear-groups cp "$E2E_BIN" "$home/portable/dorvane"
+e2e_start_app --program "$home/portable/dorvane" "${as_user[@]}"
+e2e_tab
+e2e_type 17
+e2e_click exit
+e2e_wait_exit
+e2e_check_eq "portable copy in the user's own folder: saved beside it" 17.00 \
+    "$(rate_line "$home/portable/Dorvan.ini")"
+
+# A folder out of inodes (a small tmpfs): no temporary file can be made there, so the existing
+# file takes the save in place.
+full=$E2E_TMP/no-inodes
+mkdir "$full"
+if mount -t tmpfs -o size=32m,nr_inodes=8,mode=755 tmpfs "$full" 2>"$E2E_TMP/mount.log"; then
+    e2e_at_exit umount -l "$full"
+    cp "$E2E_BIN" "$full/dorvane"
+    printf '[MainFrm]\r\nVatRateEdit_Text=5\r\n\r\n' >"$full/Dorvan.ini"
+    for ((n = 0; n < 16; n++)); do
+        : 2>/dev/null >"$full/fill-$n" || break
+    done
+    e2e_start_app --dir "$full"
+    e2e_tab
+    e2e_type 21
+    e2e_click exit
+    boxes=$(boxes_after_exit)
+    e2e_wait_exit
+    e2e_check_eq "out of inodes: no box" 0 "$boxes"
+    e2e_check_eq "out of inodes: saved in place" 21.00 "$(rate_line "$full/Dorvan.ini")"
+else
+    e2e_log "NOT RUN: out of inodes (cannot mount a tmpfs: $(cat "$E2E_TMP/mount.log"))"
+fi
 
 e2e_finish

@@ -121,4 +121,16 @@ stop
 e2e_check_eq "Wayland alone, nothing stored: only the rate and FormVersion" \
     $'[MainFrm]\r\nVatRateEdit_Text=9.00\r\nFormVersion=0\r\n\r' "$(cat "$bare/Dorvan.ini")"
 
+# XWayland at Xft.dpi 192, where Qt scales by 2: the place is restored and saved in the screen's
+# own pixels, under the screen's own size, and PixelsPerInch says 192.
+echo "Xft.dpi: 192" | DISPLAY=$x_display xrdb -merge
+LC_ALL=C sed -i -e 's/^PixelsPerInch=.*\r$/PixelsPerInch=192\r/' \
+    -e 's/^NormPos\(([0-9x]*)\)\?=.*\r$/NormPos\1=100,200\r/' "$dir/Dorvan.ini"
+start_in x11 "$dir"
+e2e_check_eq "XWayland at 192 dpi, stored 100,200: comes back exactly" "100 200" "$(frame_corner)"
+stop
+e2e_check_eq "XWayland at 192 dpi: PixelsPerInch" 192 "$(value_of "$dir/Dorvan.ini" PixelsPerInch)"
+e2e_check "XWayland at 192 dpi: place saved in the screen's pixels" \
+    grep -q $'^NormPos(1024x768)=100,200,' "$dir/Dorvan.ini"
+
 e2e_finish

@@ -331,6 +331,25 @@ const SaveCase saveCases[] = {
          r.store.formDestroy();
      },
      "VatRateEdit_Text=15.00\r\n"},
+    {"CheckpointThenExitSavesAgain", std::nullopt,
+     [](StoreRun& r) {
+         r.store.formShow();
+         r.window.rateText() = "15.00";
+         r.store.SaveStateKeepingFlag(); // a session manager's checkpoint
+         r.window.rateText() = "20.00";
+         r.store.formDestroy();
+     },
+     "VatRateEdit_Text=20.00\r\n"},
+    {"CheckpointAfterACloseRequestKeepsItCounting", std::nullopt,
+     [](StoreRun& r) {
+         r.store.formShow();
+         r.window.rateText() = "15.00";
+         r.store.formCloseQuery();
+         r.store.SaveStateKeepingFlag();
+         r.window.rateText() = "20.00";
+         r.store.formDestroy();
+     },
+     "VatRateEdit_Text=15.00\r\n"},
     {"EveryCloseRequestSaves", std::nullopt,
      [](StoreRun& r) {
          r.store.formShow();

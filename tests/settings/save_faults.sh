@@ -152,8 +152,8 @@ check_kind() {
                 want_out="ok" want_file=new # closing what was read, or what is synced
             elif [[ $name == flock ]]; then
                 want_out="ok" want_file=new # the lock only guards against a later sweep
-            elif [[ $line == *O_EXCL* && $err == EACCES ]]; then
-                want_out="ok" want_file=new # the folder refuses a new file: written in place
+            elif [[ $line == *O_EXCL* && ($err == EACCES || $err == ENOSPC) ]]; then
+                want_out="ok" want_file=new # no new file in the folder: written in place
             elif [[ $phase == read ]]; then
                 want_out="error: Cannot open file \"$file\". ${text[$err]}" want_file=old
             elif [[ $phase == save ]]; then
@@ -220,16 +220,17 @@ calls_on_temp() {
         }' "$work/trace"
 }
 
-# The new file gets the old file's owner (as root) and mode before its first byte, and only
-# what it lacks: on a file system without owners fchown fails, and nothing there asks for it.
+# The new file gets the old file's owner (as root, the group: a file of another user is refused
+# before) and mode before its first byte, and only what it lacks: on a file system without
+# owners fchown fails, and nothing there asks for it.
 check_mode() {
     set_kind save
     reset
     chmod 640 "$file"
     local want
     if ((EUID == 0)); then
-        chown 1234:4321 "$file"
-        want="fchown(N, 1234, 4321) fchmod(N, 0640) write(N, fsync(N)"
+        chown 0:4321 "$file"
+        want="fchown(N, 0, 4321) fchmod(N, 0640) write(N, fsync(N)"
     else
         want="fchmod(N, 0640) write(N, fsync(N)"
     fi

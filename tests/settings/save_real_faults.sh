@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Settings writes against real refusals, no injection: a full disk (a small tmpfs, completely full
-# and nearly full), a read-only file system, and, as an ordinary user, a folder that takes no new
+# and nearly full), a tmpfs out of inodes, a read-only file system, and, as an ordinary user, a folder that takes no new
 # file and a file that refuses writing. Needs root (to mount and to switch users); without it the
 # test says so and is skipped. Where root may not mount, the ordinary user's checks still count:
 # a failure among them fails the test; otherwise it is skipped with the reason and what did run.
@@ -16,6 +16,7 @@ work=$(mktemp -d)
 mnt=$work/disk
 cleanup() {
     mountpoint -q "$mnt" && umount "$mnt"
+    mountpoint -q "$work/inodes" && umount "$work/inodes"
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -65,10 +66,19 @@ out=$("${as_user[@]}" "$probe" "$user_folder" write "$key" 2,2,2,2)
 check "folder and file refuse" "$user_folder" \
     "error: Cannot create file \"$user_folder/Dorvan.ini\". Permission denied" old "$out"
 
-chmod 777 "$user_folder"
+# Sticky, as /tmp: the folder takes a new file, yet nobody but root may replace root's file.
+chmod 1777 "$user_folder"
 out=$("${as_user[@]}" "$probe" "$user_folder" write "$key" 3,3,3,3)
 check "folder accepts, file refuses: not replaced behind its back" "$user_folder" \
     "error: Cannot create file \"$user_folder/Dorvan.ini\". Permission denied" old "$out"
+
+# Open to all and not sticky: anybody could put a link in the file's place, so nothing is saved.
+chmod 666 "$user_folder/Dorvan.ini"
+chmod 777 "$user_folder"
+out=$("${as_user[@]}" "$probe" "$user_folder" write "$key" 4,4,4,4)
+check "folder open to all: refused" "$user_folder" \
+    "error: Cannot create file \"$user_folder/Dorvan.ini\". The folder \"$user_folder\" can be changed by another user" \
+    old "$out"
 
 mkdir "$mnt"
 if ! mount -t tmpfs -o size=256k,mode=755 tmpfs "$mnt" 2>"$work/mount.err"; then
@@ -122,6 +132,19 @@ check "in place, disk full part way through" "$mnt" \
 rm -f "$mnt"/fill*
 out=$("${as_user[@]}" "$probe" "$mnt" write "$key" "$long_value")
 check "in place, room again" "$mnt" ok "$long_value" "$out"
+
+# Out of inodes, with room for bytes: no new file can be made, but the old one takes the text
+# in place.
+inodes=$work/inodes
+mkdir "$inodes"
+mount -t tmpfs -o size=256k,nr_inodes=16,mode=755 tmpfs "$inodes"
+printf '%s' "$old_text" >"$inodes/Dorvan.ini"
+for ((n = 0; n < 64; n++)); do
+    : 2>/dev/null >"$inodes/fill-$n" || break
+done
+out=$("$probe" "$inodes" write "$key" 5,5,5,5)
+check "out of inodes: written in place" "$inodes" ok 5,5,5,5 "$out"
+umount "$inodes"
 
 printf '%s' "$old_text" >"$mnt/Dorvan.ini"
 mount -o remount,ro "$mnt"

@@ -422,8 +422,10 @@ TEST(SettingsFileSave, KeepsModeAndOwnerAndLeavesNoTemporaryFile) {
     writeBytes(file, "[MainFrm]\r\nShowCmd=1\r\n");
     ASSERT_EQ(::chmod(file.c_str(), 0604), 0);
     const bool root = ::geteuid() == 0;
+    // A file of another user is refused (a save never writes through someone else's entry); its
+    // group may be any.
     if (root) {
-        ASSERT_EQ(::chown(file.c_str(), 1234, 4321), 0);
+        ASSERT_EQ(::chown(file.c_str(), 0, 4321), 0);
     }
 
     SettingsFile settings(folder.path());
@@ -432,7 +434,7 @@ TEST(SettingsFileSave, KeepsModeAndOwnerAndLeavesNoTemporaryFile) {
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0604u);
     if (root) {
-        EXPECT_EQ(st.st_uid, 1234u);
+        EXPECT_EQ(st.st_uid, 0u);
         EXPECT_EQ(st.st_gid, 4321u);
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), {}), 1);

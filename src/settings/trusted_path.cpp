@@ -1,0 +1,108 @@
+#include "trusted_path.h"
+
+#include <cerrno>
+#include <climits>
+#include <deque>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dorvane::fileio {
+
+namespace {
+
+constexpr int kMaxLinkHops = 40;
+
+bool ownedByUserOrRoot(const struct stat& st) { return st.st_uid == ::geteuid() || st.st_uid == 0; }
+
+bool othersMayWrite(const struct stat& folder) {
+    return (folder.st_mode & S_IWOTH) != 0 ||
+           ((folder.st_mode & S_IWGRP) != 0 && folder.st_gid != ::getegid());
+}
+
+// Whether nobody but the user and root can remove or replace an entry of `folder` that belongs
+// to the user or root, or put one in place of an entry still to be made.
+bool folderGuards(const struct stat& folder) {
+    if (!ownedByUserOrRoot(folder))
+        return false;
+    return !othersMayWrite(folder) || (folder.st_mode & S_ISVTX) != 0;
+}
+
+std::string quoted(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }
+
+std::string foreignFolder(const std::filesystem::path& folder) {
+    return "The folder " + quoted(folder) + " can be changed by another user";
+}
+
+} // namespace
+
+int findUntrustedStep(const std::filesystem::path& file, std::string& why) {
+    why.clear();
+    std::error_code error;
+    const auto absolute = std::filesystem::absolute(file, error);
+    if (error)
+        return error.value();
+    std::deque<std::filesystem::path> rest;
+    for (const auto& part : absolute.relative_path())
+        rest.push_back(part);
+    std::filesystem::path folder = "/";
+    int hops = 0;
+    while (!rest.empty()) {
+        const std::filesystem::path name = rest.front();
+        rest.pop_front();
+        if (name.empty() || name == ".")
+            continue;
+        if (name == "..") {
+            folder = folder.parent_path();
+            continue;
+        }
+        const std::filesystem::path entry = folder / name;
+        const bool last = rest.empty();
+        struct stat folderStat {};
+        struct stat entryStat {};
+        if (::stat(folder.c_str(), &folderStat) != 0)
+            return errno;
+        if (::lstat(entry.c_str(), &entryStat) != 0) {
+            if (!last || errno != ENOENT)
+                return errno;
+            // A new file: the folder that receives it.
+            if (!folderGuards(folderStat))
+                why = foreignFolder(folder);
+            return 0;
+        }
+        if (S_ISLNK(entryStat.st_mode)) {
+            if (!ownedByUserOrRoot(entryStat)) {
+                why = "The link " + quoted(entry) + " belongs to another user";
+                return 0;
+            }
+            if (!folderGuards(folderStat)) {
+                why = foreignFolder(folder);
+                return 0;
+            }
+            if (++hops > kMaxLinkHops)
+                return ELOOP;
+            std::string target(PATH_MAX, '\0');
+            const ssize_t length = ::readlink(entry.c_str(), target.data(), target.size());
+            if (length < 0)
+                return errno;
+            target.resize(static_cast<std::size_t>(length));
+            const std::filesystem::path targetPath(target);
+            if (targetPath.is_absolute())
+                folder = "/";
+            const auto parts = targetPath.relative_path();
+            rest.insert(rest.begin(), parts.begin(), parts.end());
+            continue;
+        }
+        if (last) {
+            if (!ownedByUserOrRoot(entryStat))
+                why = "The file " + quoted(entry) + " belongs to another user";
+            else if (!folderGuards(folderStat))
+                why = foreignFolder(folder);
+            return 0;
+        }
+        folder = entry;
+    }
+    return 0;
+}
+
+} // namespace dorvane::fileio
