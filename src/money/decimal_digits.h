@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wide_integer.h"
+
 #include <cstdint>
 #include <string>
 
@@ -7,7 +9,7 @@
 namespace dorvane::digits {
 
 // Wide enough for a rate below 10^18 counted in thousandths.
-using Wide = unsigned __int128;
+using Wide = UInt128;
 
 inline constexpr int kSignificantDigits = 18;
 

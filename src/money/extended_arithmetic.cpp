@@ -1,8 +1,11 @@
 // Exact integer model of the x87 extended steps. Every operation forms its result exactly (or as a
 // quotient with a sticky bit), rounds it to a 64-bit significand with ties to even, and only then
 // rounds a second time into a double or into whole ten-thousandths, as the FPU does. No long
-// double is involved, so the figures are the same on every processor.
+// double and no compiler's own 128-bit type is involved, so the figures are the same on every
+// processor.
 #include "extended_arithmetic.h"
+
+#include "wide_integer.h"
 
 #include <bit>
 #include <cmath>
@@ -14,7 +17,7 @@ namespace dorvane::extended {
 namespace {
 
 using u64 = std::uint64_t;
-using u128 = unsigned __int128;
+using u128 = UInt128;
 
 constexpr int kExtendedBits = 64;
 constexpr int kDoubleBits = 53;
@@ -33,13 +36,6 @@ struct Binary {
     int exponent = 0;
 };
 
-int bitLength(u128 x) {
-    const auto high = static_cast<u64>(x >> 64);
-    if (high != 0)
-        return 128 - std::countl_zero(high);
-    return 64 - std::countl_zero(static_cast<u64>(x));
-}
-
 // x / 2^shift rounded to an integer, ties to even. `sticky` says that the true value lies
 // strictly above x (a division left a remainder below x's last bit), which turns what looks like
 // a tie into a round up; it is only set with a positive shift.
@@ -51,18 +47,19 @@ u128 shiftRightRounded(u128 x, int shift, bool sticky) {
     const u128 quotient = shift == 128 ? 0 : x >> shift;
     const u128 remainder = shift == 128 ? x : x - (quotient << shift);
     const u128 half = u128{1} << (shift - 1);
-    const bool roundUp = remainder > half || (remainder == half && (sticky || (quotient & 1) != 0));
-    return quotient + (roundUp ? 1 : 0);
+    const bool roundUp =
+        remainder > half || (remainder == half && (sticky || (quotient.low() & 1) != 0));
+    return roundUp ? quotient + 1u : quotient;
 }
 
 // Rounds to at most `bits` significant bits, ties to even.
 Binary roundToBits(Binary value, int bits, bool sticky = false) {
-    const int shift = bitLength(value.significand) - bits;
+    const int shift = bitWidth(value.significand) - bits;
     if (shift <= 0)
         return value;
     value.significand = shiftRightRounded(value.significand, shift, sticky);
     value.exponent += shift;
-    if (bitLength(value.significand) > bits) { // rounded up to the next power of two
+    if (bitWidth(value.significand) > bits) { // rounded up to the next power of two
         value.significand >>= 1;
         value.exponent += 1;
     }
@@ -88,7 +85,7 @@ Binary fromDouble(double d) {
 double toDouble(Binary value) {
     if (value.significand == 0)
         return value.negative ? -0.0 : 0.0;
-    const int leading = value.exponent + bitLength(value.significand) - 1;
+    const int leading = value.exponent + bitWidth(value.significand) - 1;
     Binary rounded = value;
     if (leading >= kDoubleMinExponent) {
         rounded = roundToBits(value, kDoubleBits);
@@ -100,18 +97,18 @@ double toDouble(Binary value) {
         if (rounded.significand == 0)
             return value.negative ? -0.0 : 0.0;
     }
-    const int top = rounded.exponent + bitLength(rounded.significand) - 1;
+    const int top = rounded.exponent + bitWidth(rounded.significand) - 1;
     if (top > kDoubleMaxExponent)
         return value.negative ? -std::numeric_limits<double>::infinity()
                               : std::numeric_limits<double>::infinity();
     u64 bits = 0;
     if (top < kDoubleMinExponent) { // subnormal: the fraction field counts quanta
-        bits = static_cast<u64>(rounded.significand << (rounded.exponent - kDoubleQuantumExponent));
+        bits = (rounded.significand << (rounded.exponent - kDoubleQuantumExponent)).low();
     } else {
         const u128 aligned = rounded.significand
                              << (kDoubleFractionBits - (top - rounded.exponent));
         bits = (static_cast<u64>(top + kDoubleExponentBias) << kDoubleFractionBits) |
-               (static_cast<u64>(aligned) & kFractionMask);
+               (aligned.low() & kFractionMask);
     }
     if (value.negative)
         bits |= kSignBit;
@@ -125,7 +122,7 @@ std::optional<Amount> toAmount(Binary value) {
         return 0;
     u128 magnitude = 0;
     if (value.exponent >= 0) {
-        if (bitLength(value.significand) + value.exponent > 64)
+        if (bitWidth(value.significand) + value.exponent > 64)
             return std::nullopt;
         magnitude = value.significand << value.exponent;
     } else {
@@ -133,7 +130,8 @@ std::optional<Amount> toAmount(Binary value) {
     }
     constexpr u128 kLimit = u128{1} << 63;
     if (magnitude < kLimit)
-        return value.negative ? -static_cast<Amount>(magnitude) : static_cast<Amount>(magnitude);
+        return value.negative ? -static_cast<Amount>(magnitude.low())
+                              : static_cast<Amount>(magnitude.low());
     if (magnitude == kLimit && value.negative)
         return std::numeric_limits<Amount>::min();
     return std::nullopt;
@@ -142,13 +140,14 @@ std::optional<Amount> toAmount(Binary value) {
 // numerator / denominator rounded to a 64-bit significand; the denominator has at most 53 bits,
 // so the integer quotient keeps more than 66 bits and its remainder becomes the sticky bit.
 Binary divideExtended(Binary numerator, Binary denominator) {
-    const int shift = 127 - bitLength(numerator.significand);
+    const int shift = 127 - bitWidth(numerator.significand);
     const u128 scaled = numerator.significand << shift;
     Binary quotient;
     quotient.negative = numerator.negative != denominator.negative;
-    quotient.significand = scaled / denominator.significand;
+    const WideDivision division = divideWithRemainder(scaled, denominator.significand.low());
+    quotient.significand = division.quotient;
     quotient.exponent = numerator.exponent - shift - denominator.exponent;
-    const bool sticky = scaled % denominator.significand != 0;
+    const bool sticky = division.remainder != 0;
     return roundToBits(quotient, kExtendedBits, sticky);
 }
 
@@ -168,7 +167,7 @@ double addOne(double r) {
     if (r == 0)
         return 1;
     const Binary value = fromDouble(r);
-    const int leading = value.exponent + bitLength(value.significand) - 1;
+    const int leading = value.exponent + bitWidth(value.significand) - 1;
     // Far above 1 the one lies below half a unit of the 64-bit sum and never reaches a tie; far
     // below, r lies below half a unit of 1 (either side) and the sum is 1.
     if (leading > kExtendedBits + 1)
@@ -198,7 +197,7 @@ std::optional<Amount> multiply(Amount amount, double r) {
     const Binary factor = fromDouble(r);
     Binary product;
     product.negative = (amount < 0) != factor.negative;
-    product.significand = u128{magnitudeOf(amount)} * factor.significand;
+    product.significand = multiplyFull(magnitudeOf(amount), factor.significand.low());
     product.exponent = factor.exponent;
     return toAmount(roundToBits(product, kExtendedBits));
 }
@@ -215,7 +214,7 @@ double amountToDouble(Amount a) {
     if (a == 0)
         return 0;
     return toDouble(
-        divideExtended(fromAmount(a), Binary{false, static_cast<u128>(kAmountScale), 0}));
+        divideExtended(fromAmount(a), Binary{false, static_cast<u64>(kAmountScale), 0}));
 }
 
 } // namespace dorvane::extended

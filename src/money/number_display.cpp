@@ -122,7 +122,7 @@ ShownRate shownRateOf(double rate) {
         thousandths = Wide{shown.significant.digits} * powerOfTen(shift);
     else if (-shift < kSignificantDigits + 1)
         thousandths = shown.significant.digits / powerOfTen(-shift);
-    shown.hundredths = thousandths / 10 + (thousandths % 10 >= 5 ? 1 : 0);
+    shown.hundredths = thousandths / 10 + (thousandths % 10 >= 5 ? 1u : 0u);
     shown.negative = shown.significant.negative && shown.hundredths != 0;
     return shown;
 }
@@ -167,7 +167,7 @@ std::u16string formatRate(double rate, const RegionalSettings& settings) {
         text.append(all, 1);
     }
     text.push_back(u'E');
-    appendDigits(text, static_cast<Wide>(shown.significant.exponent));
+    appendDigits(text, static_cast<std::uint64_t>(shown.significant.exponent));
     return text;
 }
 

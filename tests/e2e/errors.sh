@@ -141,7 +141,8 @@ e2e_check "settings folder a link to the attacker's folder: the message names th
 rm -f "$home/.config/dorvane"
 
 mkdir -m 1777 "$users/tmp"
-setpriv --reuid=$victim --regid=$victim --clear-groups cp "$E2E_BIN" "$users/tmp/dorvane"
+# From the copy in opt: the victim may not enter the build tree (a checkout in a 0700 home).
+setpriv --reuid=$victim --regid=$victim --clear-groups cp "$users/opt/dorvane" "$users/tmp/dorvane"
 setpriv --reuid=$attacker --regid=$attacker --clear-groups ln -s "$home/notes" "$users/tmp/Dorvan.ini"
 leave_with_a_rate "$users/tmp/dorvane"
 e2e_check_eq "portable copy in a sticky shared folder, attacker's link: one box" 1 "$boxes"

@@ -42,7 +42,12 @@ e2e_check_eq "desktop entry runs the installed link" "Exec=$prefix/bin/dorvane" 
 e2e_check_eq "desktop entry names the icon" "Icon=dorvane" "$(grep '^Icon=' "$desktop")"
 
 metainfo=$root/share/metainfo/org.dorvane.Dorvane.metainfo.xml
-e2e_check "metainfo passes appstreamcli validate" appstreamcli validate --no-net "$metainfo"
+e2e_check "metainfo passes appstreamcli validate --pedantic" \
+    appstreamcli validate --pedantic --no-net "$metainfo"
+e2e_check "metainfo passes appstream-util validate-relax" \
+    appstream-util validate-relax --nonet "$metainfo"
+e2e_check "metainfo names the project's MIT licence" \
+    grep -q '<project_license>MIT</project_license>' "$metainfo"
 e2e_check "metainfo carries version 1.0.1" grep -q '<release version="1.0.1"' "$metainfo"
 
 # The installed program, started through bin/dorvane: its settings land beside the real binary.

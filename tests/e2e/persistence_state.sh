@@ -178,7 +178,8 @@ e2e_check_eq "shared copy, another user: exit code" 0 "$E2E_EXIT_CODE"
 e2e_check_eq "shared copy, another user: saved in their folder" 16.00 \
     "$(rate_line "$home/.config/dorvane/Dorvan.ini")"
 setpriv --reuid=$user --regid=$user --clear-groups mkdir "$home/portable"
-setpriv --reuid=$user --regid=$user --clear-groups cp "$E2E_BIN" "$home/portable/dorvane"
+# From the shared copy: the user may not enter the build tree (a checkout in a 0700 home).
+setpriv --reuid=$user --regid=$user --clear-groups cp "$opt/dorvane" "$home/portable/dorvane"
 e2e_start_app --program "$home/portable/dorvane" "${as_user[@]}"
 e2e_tab
 e2e_type 17

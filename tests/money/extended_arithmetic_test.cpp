@@ -1,5 +1,6 @@
 #include "extended_arithmetic.h"
 #include "extended_cases.h"
+#include "wide_integer.h"
 #include "x87_reference.h"
 
 #include <gtest/gtest.h>
@@ -164,23 +165,22 @@ std::uint64_t environmentNumber(const char* name, std::uint64_t fallback) {
 // amount * r rounded once, straight to whole ten-thousandths: what the step would give without
 // the 64-bit intermediate. nullopt where this simple form does not apply.
 std::optional<Amount> multiplyRoundedOnce(Amount amount, double r) {
-    using u128 = unsigned __int128;
     int exponent = 0;
     const double fraction = std::frexp(std::abs(r), &exponent);
     const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
     const auto a = magnitudeOf(amount);
-    const u128 product = u128{a} * m;
+    const UInt128 product = multiplyFull(a, m);
     const int shift = 53 - exponent;
     if (shift <= 0 || shift >= 127)
         return std::nullopt;
-    u128 q = product >> shift;
-    const u128 remainder = product - (q << shift);
-    const u128 half = u128{1} << (shift - 1);
-    if (remainder > half || (remainder == half && (q & 1) != 0))
-        ++q;
-    if (q >= (u128{1} << 63))
+    UInt128 q = product >> shift;
+    const UInt128 remainder = product - (q << shift);
+    const UInt128 half = UInt128{1} << (shift - 1);
+    if (remainder > half || (remainder == half && (q.low() & 1) != 0))
+        q += 1u;
+    if (q >= (UInt128{1} << 63))
         return std::nullopt;
-    const auto value = static_cast<Amount>(q);
+    const auto value = static_cast<Amount>(q.low());
     return (amount < 0) != std::signbit(r) ? -value : value;
 }
 

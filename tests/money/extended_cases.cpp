@@ -1,6 +1,7 @@
 #include "extended_cases.h"
 
 #include "extended_arithmetic.h"
+#include "wide_integer.h"
 
 #include <bit>
 #include <cmath>
@@ -12,7 +13,7 @@ namespace dorvane::testing {
 namespace {
 
 using u64 = std::uint64_t;
-using u128 = unsigned __int128;
+using u128 = UInt128;
 
 constexpr Amount kMaxAmount = std::numeric_limits<Amount>::max();
 constexpr Amount kMinAmount = std::numeric_limits<Amount>::min();
@@ -213,7 +214,7 @@ StepCase CaseGenerator::productNearLimit() {
     const auto m = static_cast<u64>(std::ldexp(significand, 53));
     const int shift = 63 - (exponent - 53);
     const u128 limit = u128{1} << shift;
-    const auto base = static_cast<u64>(limit / m);
+    const u64 base = (limit / m).low();
     const u64 amount = base + below(7) - 3;
     const bool negative = coin();
     if (amount > u64{1} << 63 || (amount == u64{1} << 63 && !negative))
@@ -246,7 +247,7 @@ StepCase CaseGenerator::nearTieQuotient() {
         const u128 t = numerator >> m;
         if (t == 0 || bitLength(t) > 62)
             continue;
-        return {Step::Divide, withSign(static_cast<u64>(t), below(8) == 0),
+        return {Step::Divide, withSign(t.low(), below(8) == 0),
                 std::ldexp(static_cast<double>(s), -g)};
     }
 }

@@ -1,5 +1,6 @@
 #include "extended_arithmetic.h"
 #include "vat_calculation.h"
+#include "wide_integer.h"
 #include "x87_reference.h"
 
 #include <gtest/gtest.h>
@@ -235,25 +236,29 @@ std::u16string x87AmountText(Amount a) {
 // lies outside the amount range. The texts have at most four decimals, so nothing is rounded.
 Amount amountOfX87Text(std::u16string_view text) {
     const bool negative = !text.empty() && text[0] == u'-';
-    __int128 value = 0;
+    UInt128 magnitude = 0;
     int decimals = -1;
+    const auto timesTen = [&magnitude] {
+        if (magnitude.high() == 0) // beyond that it is out of range already
+            magnitude *= 10u;
+    };
     for (const char16_t c : text.substr(negative ? 1 : 0)) {
         if (c == u'.') {
             decimals = 0;
             continue;
         }
-        value = value * 10 + (c - u'0');
+        timesTen();
+        magnitude += static_cast<std::uint64_t>(c - u'0');
         if (decimals >= 0)
             ++decimals;
     }
     EXPECT_LE(decimals, 4) << "more decimals than an amount has";
     for (int i = std::max(decimals, 0); i < 4; ++i)
-        value *= 10;
-    if (negative)
-        value = -value;
-    const bool inRange =
-        value >= std::numeric_limits<Amount>::min() && value <= std::numeric_limits<Amount>::max();
-    return inRange ? static_cast<Amount>(value) : 0;
+        timesTen();
+    const UInt128 limit = UInt128{1} << 63; // the most negative amount's magnitude
+    if (magnitude > limit || (magnitude == limit && !negative))
+        return 0;
+    return static_cast<Amount>(negative ? ~magnitude.low() + 1 : magnitude.low());
 }
 
 // The whole press on the x87: r, s, t and the VAT in extended, the VAT set into its field and

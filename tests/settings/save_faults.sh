@@ -9,7 +9,6 @@
 # which the reader skips.
 # Usage: save_faults.sh SAVE_PROBE
 set -uo pipefail
-probe=$(realpath "$1")
 
 if ! strace -qq -o /dev/null true 2>/dev/null; then
     echo "SKIP-MACHINE: no ptrace here, strace cannot trace the probe"
@@ -19,6 +18,10 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
+# The probe also runs as another user, who may not enter the build tree (a checkout in a home
+# folder of mode 0700): that user runs a copy in the work folder.
+cp "$1" "$work/save_probe"
+probe=$work/save_probe
 dir=$work/folder
 file=$dir/Dorvan.ini
 declare -A text=([EIO]="Input/output error" [ENOSPC]="No space left on device"

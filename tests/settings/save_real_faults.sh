@@ -6,7 +6,6 @@
 # a failure among them fails the test; otherwise it is skipped with the reason and what did run.
 # Usage: save_real_faults.sh SAVE_PROBE
 set -uo pipefail
-probe=$(realpath "$1")
 
 if ((EUID != 0)); then
     echo "SKIP-MACHINE: not root (needed to mount a small tmpfs and to run the probe as another user)"
@@ -22,6 +21,10 @@ cleanup() {
 }
 trap cleanup EXIT
 chmod 755 "$work"
+# The probe also runs as another user, who may not enter the build tree (a checkout in a home
+# folder of mode 0700): that user runs a copy in the work folder.
+cp "$1" "$work/save_probe"
+probe=$work/save_probe
 key='MainFrm\NormPos'
 old_text=$'[MainFrm]\r\nShowCmd=1\r\nNormPos=423,287,600,481\r\n\r\n'
 failures=0
