@@ -171,7 +171,7 @@ int createTempBeside(const std::filesystem::path& target, std::filesystem::path&
 // reached after a failure, which it cannot report better than the caller does.
 void restoreInPlace(int fd, std::string_view oldBytes) {
     writeAllAt(fd, oldBytes, 0);
-    ::ftruncate(fd, static_cast<off_t>(oldBytes.size()));
+    [[maybe_unused]] const int cut = ::ftruncate(fd, static_cast<off_t>(oldBytes.size()));
 }
 
 // The last resort where the folder takes no new file, so no rename can make the change atomic.
@@ -209,7 +209,8 @@ int writeInPlace(const std::filesystem::path& target, std::string_view text) {
     if (text.size() > oldLength) {
         const std::string room(text.size() - oldLength, ' ');
         if (const int error = writeAllAt(file.get(), room, static_cast<off_t>(oldLength))) {
-            ::ftruncate(file.get(), static_cast<off_t>(oldLength));
+            // Best effort, as in restoreInPlace: the write's error is the one to report.
+            [[maybe_unused]] const int cut = ::ftruncate(file.get(), static_cast<off_t>(oldLength));
             return error;
         }
     }
