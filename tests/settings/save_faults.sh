@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Fails every system call of a settings write in turn, with each of EIO, ENOSPC, EROFS and EACCES,
-# and then kills the process at each of those calls, on the real code under strace. Four kinds of
-# write: one value (the per-value operation), the window's nine values in one save, and that save
-# in place, as an ordinary user in a folder that takes no new file, growing and shrinking the file.
+# Fails every system call of a settings write in turn, with each of EIO, ENOSPC, EDQUOT, EROFS
+# and EACCES, and then kills the process at each of those calls, on the real code under strace.
+# Four kinds of write: one value, the window's nine values in one save, and that save in place,
+# as an ordinary user in a folder that takes no new file, growing and shrinking the file.
 # After an injected failure: the error is raised with the system's text, the old file is byte for
 # byte as it was (or, past the rename, the new one), and no temporary file is left. After a kill:
 # the file reads back as the old or the new text; in place, blanks after its last line may remain,
@@ -25,7 +25,7 @@ probe=$work/save_probe
 dir=$work/folder
 file=$dir/Dorvan.ini
 declare -A text=([EIO]="Input/output error" [ENOSPC]="No space left on device"
-    [EROFS]="Read-only file system" [EACCES]="Permission denied")
+    [EDQUOT]="Disk quota exceeded" [EROFS]="Read-only file system" [EACCES]="Permission denied")
 failures=0
 skipped=""
 
@@ -43,7 +43,7 @@ set_kind() {
     write)
         printf '[MainFrm]\r\nShowCmd=1\r\nNormPos=423,287,600,481\r\n\r\n' >"$work/old.ini"
         printf '[MainFrm]\r\nShowCmd=1\r\nNormPos=0,0,640,480\r\n\r\n' >"$work/new.ini"
-        operation=(write "$key" 0,0,640,480) errors=(EIO ENOSPC EROFS EACCES)
+        operation=(write "$key" 0,0,640,480) errors=(EIO ENOSPC EDQUOT EROFS EACCES)
         ;;
     save | in-place-*)
         old_n=423 new_n=7
@@ -152,7 +152,7 @@ check_kind() {
                 want_out="ok" want_file=new # closing what was read, or what is synced
             elif [[ $name == flock ]]; then
                 want_out="ok" want_file=new # the lock only guards against a later sweep
-            elif [[ $line == *O_EXCL* && ($err == EACCES || $err == ENOSPC) ]]; then
+            elif [[ $line == *O_EXCL* && ($err == EACCES || $err == ENOSPC || $err == EDQUOT) ]]; then
                 want_out="ok" want_file=new # no new file in the folder: written in place
             elif [[ $phase == read ]]; then
                 want_out="error: Cannot open file \"$file\". ${text[$err]}" want_file=old
