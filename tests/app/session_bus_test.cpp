@@ -1,6 +1,7 @@
 // When the program keeps libdbus from autolaunching a session bus: only where libdbus itself
 // would find none without autolaunching.
 #include "session_bus.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +22,6 @@ using dorvane::sessionBusFoundWithoutAutolaunch;
 // A runtime folder of its own for each test, removed afterwards.
 class SessionBusTest : public testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/dorvane-bus-test.XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_runtime = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_runtime); }
-
     // A listening-capable Unix socket bound at runtime/bus.
     void makeBusSocket() {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -41,10 +35,10 @@ protected:
         ::close(fd);
         ASSERT_EQ(bound, 0);
     }
-    std::string busPath() const { return (m_runtime / "bus").string(); }
-    const char* runtime() const { return m_runtime.c_str(); }
+    std::string busPath() const { return (m_runtime.path() / "bus").string(); }
+    const char* runtime() const { return m_runtime.path().c_str(); }
 
-    fs::path m_runtime;
+    dorvane::testing::TempFolder m_runtime;
 };
 
 TEST_F(SessionBusTest, AnAddressIsABus) {
@@ -87,7 +81,7 @@ TEST_F(SessionBusTest, AnotherUsersSocketIsNone) {
 
 TEST_F(SessionBusTest, ALinkToTheSocketCounts) {
     makeBusSocket();
-    const fs::path other = m_runtime / "elsewhere";
+    const fs::path other = m_runtime.path() / "elsewhere";
     fs::create_directory(other);
     fs::create_symlink(busPath(), other / "bus");
     EXPECT_TRUE(sessionBusFoundWithoutAutolaunch(nullptr, other.c_str()));

@@ -16,17 +16,6 @@ calculate() { # rate, gross
     e2e_click calculate
 }
 
-# Closes every box the program puts up in a row; prints how many there were, counting at most
-# ten, so that an endless chain of boxes fails the count instead of hanging the test.
-dismiss_boxes() {
-    local count=0
-    while ((count < 10)) && e2e_wait_box 2; do
-        e2e_dismiss_box
-        count=$((count + 1))
-    done
-    echo "$count"
-}
-
 no_box() { ! e2e_wait_box 1; }
 
 e2e_start_x
@@ -38,7 +27,7 @@ e2e_check_eq "before the error: VAT" '$13.04' "$(e2e_read_field vat)"
 # One ten-thousandth more gross than the largest product that fits.
 calculate 1000 92233720368547.7581
 e2e_check "product out of range: an error box comes up" e2e_wait_box 5
-boxes=$(dismiss_boxes)
+boxes=$(e2e_dismiss_boxes)
 e2e_check_eq "product out of range: one box" 1 "$boxes"
 e2e_check_eq "product out of range: VAT unchanged" '$13.04' "$(e2e_read_field vat)"
 e2e_check_eq "product out of range: net unchanged" '$86.96' "$(e2e_read_field net)"
@@ -53,7 +42,7 @@ e2e_click rate
 e2e_key ctrl+a
 e2e_paste "$nines"
 e2e_check "rate beyond a double: an error box comes up" e2e_wait_box 5
-boxes=$(dismiss_boxes)
+boxes=$(e2e_dismiss_boxes)
 # One attempt to show, one box: neither the box taking the activation from the field nor
 # giving it back is another attempt.
 e2e_check_eq "rate beyond a double: one box" 1 "$boxes"
@@ -80,7 +69,7 @@ e2e_tab
 e2e_type 6
 e2e_click exit
 e2e_check "file-size limit: the save's error box" e2e_wait_box 5
-dismiss_boxes >/dev/null
+e2e_dismiss_boxes >/dev/null
 e2e_wait_exit
 e2e_check_eq "file-size limit: exit code" 0 "$E2E_EXIT_CODE"
 e2e_check_eq "file-size limit: the old file kept" "${old_ini}x" "$(cat "$E2E_INI"; printf x)"
@@ -111,7 +100,7 @@ leave_with_a_rate() { # program
     e2e_tab
     e2e_type 15
     e2e_click exit
-    boxes=$(dismiss_boxes)
+    boxes=$(e2e_dismiss_boxes)
     e2e_wait_exit
 }
 notes_kept() { [[ "$(cat "$home/notes")" == "my notes" ]]; }
@@ -158,7 +147,7 @@ e2e_start_app --program "$users/tmp-root/dorvane"
 e2e_tab
 e2e_type 15
 e2e_click exit
-boxes=$(dismiss_boxes)
+boxes=$(e2e_dismiss_boxes)
 e2e_wait_exit
 e2e_check_eq "root, attacker's link in a sticky folder: one box" 1 "$boxes"
 e2e_check_eq "root, attacker's link in a sticky folder: the file kept" "root only" "$(cat "$users/root-only")"

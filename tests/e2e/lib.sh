@@ -87,6 +87,9 @@
 # platform, so a script checks that one came up, and what it left behind)
 #   e2e_wait_box [SECONDS]          waits for one; exports E2E_BOX. Status 1 on timeout.
 #   e2e_dismiss_box                 presses Return on it and waits until it is gone.
+#   e2e_dismiss_boxes [MAX]         dismisses every box that comes up in a row, at most MAX (10),
+#                                   so that an endless chain fails the count instead of hanging;
+#                                   prints how many there were.
 #
 # Accessibility
 #   e2e_start_atspi                 starts the AT-SPI bus launcher and registry on the session bus
@@ -606,6 +609,15 @@ e2e_dismiss_box() {
     e2e_key Return
     e2e_wait_until 5 "the box to close" _e2e_box_gone
     E2E_BOX=
+}
+
+e2e_dismiss_boxes() {
+    local count=0
+    while ((count < ${1:-10})) && e2e_wait_box 2; do
+        e2e_dismiss_box
+        count=$((count + 1))
+    done
+    echo "$count"
 }
 
 e2e_check_eq() { # name expected actual

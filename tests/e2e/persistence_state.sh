@@ -134,16 +134,6 @@ for leave in exit close; do
     e2e_check "read-only ($leave): file unchanged" cmp -s "$E2E_TMP/read-only.before" "$dir/Dorvan.ini"
 done
 
-
-# Closes every box that comes up after a press of "Exit"; prints how many there were (at most 5).
-boxes_after_exit() {
-    local count=0
-    while ((count < 5)) && e2e_wait_box 2; do
-        e2e_dismiss_box
-        count=$((count + 1))
-    done
-    echo "$count"
-}
 rate_line() { LC_ALL=C sed -n 's/^VatRateEdit_Text=\(.*\)\r$/\1/p' "$1" 2>/dev/null; }
 
 # A copy in a folder of root's that every user runs, as under /opt: root's first run leaves no
@@ -171,7 +161,7 @@ e2e_start_app --program "$opt/dorvane" "${as_user[@]}"
 e2e_tab
 e2e_type 16
 e2e_click exit
-boxes=$(boxes_after_exit)
+boxes=$(e2e_dismiss_boxes 5)
 e2e_wait_exit
 e2e_check_eq "shared copy, another user: no box" 0 "$boxes"
 e2e_check_eq "shared copy, another user: exit code" 0 "$E2E_EXIT_CODE"
@@ -203,7 +193,7 @@ if mount -t tmpfs -o size=32m,nr_inodes=8,mode=755 tmpfs "$full" 2>"$E2E_TMP/mou
     e2e_tab
     e2e_type 21
     e2e_click exit
-    boxes=$(boxes_after_exit)
+    boxes=$(e2e_dismiss_boxes 5)
     e2e_wait_exit
     e2e_check_eq "out of inodes: no box" 0 "$boxes"
     e2e_check_eq "out of inodes: saved in place" 21.00 "$(rate_line "$full/Dorvan.ini")"
