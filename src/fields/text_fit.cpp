@@ -3,7 +3,6 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGlyphRun>
-#include <QPainter>
 #include <QRawFont>
 #include <QTextOption>
 
@@ -169,9 +168,5 @@ int TextLine::characterAt(qreal x) const {
 qreal TextLine::caretX(int position) const { return m_line.cursorToX(position); }
 
 int TextLine::caretPositionAt(qreal x) const { return m_line.xToCursor(x); }
-
-void TextLine::draw(QPainter& painter, const QPointF& origin) const {
-    m_layout.draw(&painter, origin);
-}
 
 } // namespace dorvane

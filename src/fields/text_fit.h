@@ -91,8 +91,6 @@ public:
     qreal caretX(int position) const;
     qreal width() const { return m_line.naturalTextWidth(); }
     int caretPositionAt(qreal x) const;
-    // Draws the text with its origin at `origin` (the left end of the line's top).
-    void draw(QPainter& painter, const QPointF& origin) const;
 
 private:
     QTextLayout m_layout;
