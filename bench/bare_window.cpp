@@ -21,7 +21,7 @@ struct Place {
 void place(QWidget* widget, Place p) { widget->setGeometry(p.left, p.top, p.width, p.height); }
 
 QLabel* addLabel(QWidget* parent, const char* text, Place p) {
-    auto* label = new QLabel(QString::fromLatin1(text), parent);
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
     place(label, p);
     return label;
 }
@@ -52,7 +52,8 @@ int main(int argc, char* argv[]) {
     addLabel(panel, "Incl VAT :", {8, 36, 47, 13});
     addLabel(panel, "VAT:", {8, 60, 24, 13});
     addLabel(panel, "Excl VAT :", {8, 84, 50, 13});
-    addLabel(panel, "Bare Qt window", {13, 144, 145, 13});
+    // Dorvane's own texts, down to the notice: both windows draw the same glyphs.
+    addLabel(panel, "\u00A9 Dorvane developers", {13, 144, 145, 13});
 
     auto* calculate = new QPushButton(QStringLiteral("Calculate"), panel);
     place(calculate, {8, 112, 73, 25});

@@ -9,7 +9,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <cmath>
 #include <stdexcept>
 
 namespace dorvane {
@@ -35,13 +34,9 @@ QScreen* primaryScreen() { return QGuiApplication::primaryScreen(); }
 // from the origin, where the primary screen lies.
 qreal screenScale() { return primaryScreen() ? primaryScreen()->devicePixelRatio() : 1.0; }
 
-std::int32_t toScreenPixels(int logical) {
-    return static_cast<std::int32_t>(std::lround(logical * screenScale()));
-}
+std::int32_t toScreenPixels(int logical) { return qRound(logical * screenScale()); }
 
-int fromScreenPixels(std::int32_t pixels) {
-    return static_cast<int>(std::lround(pixels / screenScale()));
-}
+int fromScreenPixels(std::int32_t pixels) { return qRound(pixels / screenScale()); }
 
 int clampInto(int start, int length, int areaStart, int areaLength) {
     // A window larger than the area keeps its top-left corner in it.
@@ -226,9 +221,7 @@ std::int32_t QtStoredWindow::ScreenHeight() const {
 // Qt's logical dots per inch stay 96 where it scales; times the scale they are the screen's own
 // (Xft.dpi on X11).
 std::int32_t QtStoredWindow::ScreenPixelsPerInch() const {
-    return primaryScreen() ? static_cast<std::int32_t>(
-                                 std::lround(primaryScreen()->logicalDotsPerInch() * screenScale()))
-                           : 96;
+    return primaryScreen() ? qRound(primaryScreen()->logicalDotsPerInch() * screenScale()) : 96;
 }
 
 std::int32_t QtStoredWindow::DialogFrameWidth() const {

@@ -109,6 +109,25 @@ bool isPlainEscape(QKeyEvent* event) {
            (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
+// Whether a text the field shows from these settings can hold a right-to-left character.
+bool holdsRightToLeft(const RegionalSettings& settings) {
+    std::u16string characters = settings.currencySymbol;
+    characters += settings.thousandsSeparator;
+    characters += settings.decimalSeparator;
+    return std::any_of(characters.begin(), characters.end(), [](char16_t c) {
+        switch (QChar::direction(c)) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirRLI:
+            return true;
+        default:
+            return false;
+        }
+    });
+}
+
 bool isDirectionKey(QKeyEvent* event) {
     return event->key() == Qt::Key_Direction_L || event->key() == Qt::Key_Direction_R;
 }
@@ -143,11 +162,8 @@ NumericEdit::NumericEdit(DisplayFormat format, const RegionalSettings& settings,
     , m_creationSeparator(settings.decimalSeparator) {
     installNumericEditAccessibility();
     setAlignment(Qt::AlignRight);
-    // Qt's line edit lays its text out in the direction of the text's first strong character
-    // until a direction key sets one: an amount ending in an Arabic currency symbol would run
-    // right to left and stand at the field's left. The fields keep the window's direction.
-    QKeyEvent leftToRight(QEvent::KeyPress, Qt::Key_Direction_L, Qt::NoModifier);
-    QLineEdit::keyPressEvent(&leftToRight);
+    if (holdsRightToLeft(settings))
+        keepLeftToRight();
     // No limit on the length of what is typed or pasted (QLineEdit stops at 32767 by default).
     setMaxLength(std::numeric_limits<int>::max());
     // Dropped text would bypass the character rule.
@@ -171,7 +187,23 @@ void NumericEdit::setAmountValue(Amount amount) {
 
 void NumericEdit::setFieldText(const QString& text) { storeText(text); }
 
-void NumericEdit::setRegionalSettings(const RegionalSettings& settings) { m_settings = settings; }
+void NumericEdit::setRegionalSettings(const RegionalSettings& settings) {
+    m_settings = settings;
+    if (holdsRightToLeft(settings))
+        keepLeftToRight();
+}
+
+void NumericEdit::keepLeftToRight() {
+    // Qt's line edit lays its text out in the direction of the text's first strong character
+    // until a direction key sets one: an amount ending in an Arabic currency symbol would run
+    // right to left and stand at the field's left. The key costs a keystroke's handling, so it
+    // is sent only once such a character can come into the field.
+    if (m_leftToRight)
+        return;
+    QKeyEvent leftToRight(QEvent::KeyPress, Qt::Key_Direction_L, Qt::NoModifier);
+    QLineEdit::keyPressEvent(&leftToRight);
+    m_leftToRight = true;
+}
 
 void NumericEdit::setFieldReadOnly(bool readOnly) {
     // QLineEdit's own read-only mode hides the caret; the field refuses changes itself instead.
@@ -211,6 +243,7 @@ void NumericEdit::pasteFrom(QClipboard::Mode mode) {
         try {
             storeText(result);
         } catch (...) {
+            keepLeftToRight(); // the paste stays as it is, whatever its characters
             setText(result);
             setCursorPosition(caret);
             m_edited = true;

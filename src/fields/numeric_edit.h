@@ -101,6 +101,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void keepLeftToRight();
     void storeText(const QString& text);
     void showValue();
     // The stored text becomes the value exactly as shown, plainly written; then shown, committed.
@@ -134,6 +135,7 @@ private:
     char16_t m_creationSeparator;
     QString m_storedText;
     QString m_committedText;
+    bool m_leftToRight = false; // the line edit's direction set by its key
     bool m_edited = false;
     bool m_readOnly = false;
     bool m_windowDestroying = false;

@@ -60,8 +60,8 @@ TextExtent measureText(const QString& text, const QFont& font) {
 int lineEditTextWidth(const TextExtent& extent, const QFont& font) {
     // As a line edit measures: whole pixels, and the font's overhangs rather than the text's.
     const QFontMetrics metrics(font);
-    return static_cast<int>(std::lround(extent.advance)) + kCaretWidth +
-           std::max(0, -metrics.minLeftBearing()) + std::max(0, -metrics.minRightBearing());
+    return qRound(extent.advance) + kCaretWidth + std::max(0, -metrics.minLeftBearing()) +
+           std::max(0, -metrics.minRightBearing());
 }
 
 int lineEditTextWidth(const QString& text, const QFont& font) {

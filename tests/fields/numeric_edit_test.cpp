@@ -83,6 +83,9 @@ private:
 };
 
 QWidget* focused() { return QApplication::focusWidget(); }
+int caretX(NumericEdit* field) {
+    return field->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+}
 
 // Types `keys` into the focused widget. Braced names stand for keys without text: {Home}, {End},
 // {Backspace}, {ShiftLeft}, {SelectAll}.
@@ -558,6 +561,25 @@ private slots:
         QCOMPARE(focused(), m_window->gross);
         QVERIFY(rate->isEdited());
         QCOMPARE(m_reported, QStringList(2, QStringLiteral("Floating point overflow")));
+    }
+
+    // A paste whose value cannot be shown stays as pasted, whatever its characters: one that
+    // ends in a Hebrew word still runs in the window's direction, its digits first from the left.
+    void unshowablePasteRunsLeftToRight() {
+        openWindow();
+        NumericEdit* rate = m_window->rate;
+        reportErrorsInBoxes(rate);
+        const QString pasted = QStringLiteral("1") + QString(400, QLatin1Char('0')) +
+                               QStringLiteral("\u05E9\u05DC\u05D5\u05DD");
+        QGuiApplication::clipboard()->setText(pasted);
+        tabInto(rate);
+        QTest::keyClick(focused(), Qt::Key_V, Qt::ControlModifier);
+        afterErrorBox();
+        QCOMPARE(rate->text(), pasted);
+        rate->setCursorPosition(0);
+        const int beforeDigits = caretX(rate);
+        rate->setCursorPosition(static_cast<int>(pasted.size()) - 2);
+        QVERIFY(caretX(rate) > beforeDigits);
     }
 
     // Pasted into the middle of a selection-less field, the text goes in at the caret, which
