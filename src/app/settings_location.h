@@ -25,8 +25,8 @@ struct UserFolders {
 UserFolders userFoldersFromEnvironment();
 
 // The program's own folder (the portable copy) when `fileName` exists there, as any kind of
-// entry and whatever its permissions, or when the folder takes a new settings file
-// (mayCreateSettingsBeside), accepts a new file and is not part of the read-only /usr hierarchy.
+// entry and whatever its permissions, or when the folder may take a new settings file
+// (mayCreateSettingsBeside), does accept one and is not part of the read-only /usr hierarchy.
 // Otherwise `configHome`/dorvane, or `home`/.config/dorvane when `configHome` is unset, empty or
 // relative. With neither an absolute configHome nor an absolute home the program's folder is kept,
 // where a save then reports why it failed. Never throws.

@@ -16,7 +16,6 @@ namespace dorvane::fileio {
 
 namespace {
 
-constexpr int kMaxLinkHops = 40;
 constexpr int kMaxTempAttempts = 100;
 constexpr mode_t kNewFileMode = 0666; // narrowed by the umask, as any new file
 // A replacement starts private and is opened up to the old file's mode before it holds a byte.
@@ -112,12 +111,9 @@ int resolveLinks(const std::filesystem::path& file, std::filesystem::path& targe
             return errno == ENOENT ? 0 : errno;
         if (!S_ISLNK(st.st_mode))
             return 0;
-        std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1,
-                         '\0');
-        const ssize_t length = ::readlink(target.c_str(), link.data(), link.size());
-        if (length < 0)
-            return errno;
-        link.resize(static_cast<std::size_t>(length));
+        std::string link;
+        if (const int error = readLinkText(target, link))
+            return error;
         target = target.parent_path() / link; // an absolute link replaces the whole path
     }
     return ELOOP;
@@ -302,6 +298,18 @@ void removeIfUnlocked(const std::filesystem::path& path) {
 
 } // namespace
 
+int readLinkText(const std::filesystem::path& link, std::string& target) {
+    // One byte beyond the longest usable path shows a target that was cut.
+    target.assign(PATH_MAX + 1, '\0');
+    const ssize_t length = ::readlink(link.c_str(), target.data(), target.size());
+    if (length < 0)
+        return errno;
+    if (length > PATH_MAX)
+        return ENAMETOOLONG;
+    target.resize(static_cast<std::size_t>(length));
+    return 0;
+}
+
 int readWholeFile(const std::filesystem::path& file, FileContents& out) {
     out = {};
     // O_NONBLOCK keeps a FIFO put in the file's place from hanging the program.
@@ -314,7 +322,6 @@ int readWholeFile(const std::filesystem::path& file, FileContents& out) {
         return errno;
     if (!S_ISREG(st.st_mode))
         return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    out.exists = true;
     out.readOnly = (st.st_mode & kWriteBits) == 0;
 
     // Sized from the file, with one byte more to see the end at once; grows if the file does.

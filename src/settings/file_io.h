@@ -8,14 +8,20 @@ namespace dorvane::fileio {
 
 // What one reading of a file found.
 struct FileContents {
-    bool exists = false;
     // No write permission bit for anyone: this platform's read-only attribute.
     bool readOnly = false;
     std::string bytes;
 };
 
-// Reads the whole of `file` (links followed) into `out`. A missing file is no error: `out` then
-// says it does not exist. Returns 0, or the errno of the failing call (EISDIR or EINVAL for
+// The most symbolic links followed on one path, as the kernel allows.
+inline constexpr int kMaxLinkHops = 40;
+
+// The target text of the symbolic link `link`. Returns 0, or the errno of the failing call
+// (ENAMETOOLONG for a target longer than any usable path).
+int readLinkText(const std::filesystem::path& link, std::string& target);
+
+// Reads the whole of `file` (links followed) into `out`. A missing file is no error: `out` is then
+// empty. Returns 0, or the errno of the failing call (EISDIR or EINVAL for
 // something that is not a regular file).
 int readWholeFile(const std::filesystem::path& file, FileContents& out);
 

@@ -151,9 +151,16 @@ void FormStateStore::storePositionText(SettingsChanges& changes, std::string_vie
     changes.WriteText(placementPath(key), text);
 }
 
+void FormStateStore::SaveState() {
+    writeState();
+    m_saved = true;
+}
+
+void FormStateStore::SaveStateKeepingFlag() { writeState(); }
+
 // All values go to the file in one replacement: a save that fails writes none of them, and two
 // copies of the program saving at once leave the whole state of one of them.
-void FormStateStore::SaveState() {
+void FormStateStore::writeState() {
     SettingsChanges changes;
     changes.WriteInt(propertyPath("FormVersion"), Version);
     if (m_window.PlacementAvailable()) {
@@ -164,13 +171,6 @@ void FormStateStore::SaveState() {
                           m_window.GetTextProperty(prop.component, prop.property));
     }
     m_storage.Write(changes);
-    m_saved = true;
-}
-
-void FormStateStore::SaveStateKeepingFlag() {
-    const bool saved = m_saved;
-    SaveState();
-    m_saved = saved;
 }
 
 void FormStateStore::savePlacement(SettingsChanges& changes) const {

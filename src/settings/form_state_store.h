@@ -70,6 +70,7 @@ private:
     void restoreShowState(const SettingsReading& stored);
     void restoreStoredProperties(const SettingsReading& stored);
     void savePlacement(SettingsChanges& changes) const;
+    void writeState();
     std::string placementPath(std::string_view key) const;
     std::string propertyPath(std::string_view key) const;
     std::string screenTag() const;

@@ -36,9 +36,14 @@ std::string systemText(int error) {
     return text;
 }
 
-std::runtime_error fileError(std::string_view what, const std::filesystem::path& file, int error) {
+std::runtime_error fileError(std::string_view what, const std::filesystem::path& file,
+                             std::string_view reason) {
     return std::runtime_error(std::string(what) + " \"" + file.string() + "\". " +
-                              systemText(error));
+                              std::string(reason));
+}
+
+std::runtime_error fileError(std::string_view what, const std::filesystem::path& file, int error) {
+    return fileError(what, file, systemText(error));
 }
 
 // The words of a list such as "TRUE, YES, Y": separated by commas, blanks or both.
@@ -166,7 +171,7 @@ SettingsFile::SettingsFile(std::filesystem::path programFolder, std::string_view
     : m_fileName(std::move(programFolder) / namePart(fileName))
     , m_defaultSection(std::move(defaultSection)) {
     try {
-        readFile();
+        Read();
     } catch (...) {
         // No caller to tell yet; the next operation reads again and reports what it meets.
     }
@@ -231,7 +236,6 @@ std::string SettingsFile::readFile() {
     m_copy = {}; // the old copy goes first: a copy of a huge file takes several times its size
     m_copy = IniCopy::fromText(contents.bytes);
     m_copyIsFromFile = true;
-    m_copyIsFileText = m_copy.toText() == contents.bytes;
     return std::move(contents.bytes);
 }
 
@@ -245,15 +249,15 @@ void SettingsFile::writeFile(const std::string& text) {
     if (const int error = fileio::findUntrustedStep(m_fileName, untrusted))
         throw fileError("Cannot create file", m_fileName, error);
     if (!untrusted.empty())
-        throw std::runtime_error("Cannot create file \"" + m_fileName.string() + "\". " +
-                                 untrusted);
+        throw fileError("Cannot create file", m_fileName, untrusted);
     if (const int error = fileio::replaceFileContents(m_fileName, text))
         throw fileError("Cannot create file", m_fileName, error);
     m_copyIsFileText = true;
 }
 
 SettingsReading SettingsFile::Read() {
-    readFile();
+    const std::string bytes = readFile();
+    m_copyIsFileText = m_copy.toText() == bytes;
     return SettingsReading(m_copy, m_defaultSection);
 }
 

@@ -84,9 +84,10 @@ public:
     // it holds either all of them or, on a failure, none of them; values that change no byte of
     // the file leave it as it is. Does nothing for a read-only file. Throws "Cannot open file ..."
     // when the file cannot be read (nothing is written) and "Cannot create file ..." when it
-    // cannot be replaced (the old file stays as it was; the values wait in the copy for the next
-    // reading or the close), or when another user could redirect the save (a link or a folder on
-    // the way that is theirs, see fileio::findUntrustedStep; nothing is written).
+    // cannot be replaced (the old file stays as it was; the values stay in the copy until the next
+    // reading replaces it or the close writes them), or when another user could redirect the save
+    // (a link or a folder on the way that is theirs, see fileio::findUntrustedStep; nothing is
+    // written).
     void Write(const SettingsChanges& changes);
 
     // The write at close, from the in-memory copy and without reading first; skipped for a

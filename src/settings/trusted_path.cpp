@@ -1,7 +1,8 @@
 #include "trusted_path.h"
 
+#include "file_io.h"
+
 #include <cerrno>
-#include <climits>
 #include <deque>
 #include <string>
 #include <sys/stat.h>
@@ -10,8 +11,6 @@
 namespace dorvane::fileio {
 
 namespace {
-
-constexpr int kMaxLinkHops = 40;
 
 bool ownedByUserOrRoot(const struct stat& st) { return st.st_uid == ::geteuid() || st.st_uid == 0; }
 
@@ -81,11 +80,9 @@ int findUntrustedStep(const std::filesystem::path& file, std::string& why) {
             }
             if (++hops > kMaxLinkHops)
                 return ELOOP;
-            std::string target(PATH_MAX, '\0');
-            const ssize_t length = ::readlink(entry.c_str(), target.data(), target.size());
-            if (length < 0)
-                return errno;
-            target.resize(static_cast<std::size_t>(length));
+            std::string target;
+            if (const int failed = readLinkText(entry, target))
+                return failed;
             const std::filesystem::path targetPath(target);
             if (targetPath.is_absolute())
                 folder = "/";

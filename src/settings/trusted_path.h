@@ -12,7 +12,7 @@ namespace dorvane::fileio {
 // entry that belongs to the user or root (the rule of the kernel's protected_symlinks). A folder
 // counts as writable by others when others may write it, or its group may and that group is
 // not the user's own. Returns 0 with `why` empty when there is no such step, 0 with `why` naming
-// it (a text that ends "Cannot create file "...". ", without a full stop), or the errno of a
+// it (a sentence to put after "Cannot create file "...". ", without a full stop), or the errno of a
 // look-up that failed (ELOOP for too many links). A file that does not exist yet is no failure.
 int findUntrustedStep(const std::filesystem::path& file, std::string& why);
 
