@@ -28,8 +28,6 @@ constexpr char16_t kFirstPrintable = 32;
 constexpr char16_t kDeleteCharacter = 127;
 // A line edit keeps this many pixels free left and right of its text inside the frame.
 constexpr int kLineEditTextMargin = 2;
-// The caret's own pixel, which a line edit keeps free after a right-aligned text.
-constexpr int kCaretWidth = 1;
 // A line edit's cursor rectangle starts this many pixels left of the caret's own pixel.
 constexpr int kCursorRectLead = 5;
 constexpr char16_t kLeftToRightMark = 0x200E;
@@ -162,8 +160,7 @@ NumericEdit::NumericEdit(DisplayFormat format, const RegionalSettings& settings,
     , m_creationSeparator(settings.decimalSeparator) {
     installNumericEditAccessibility();
     setAlignment(Qt::AlignRight);
-    if (holdsRightToLeft(settings))
-        keepLeftToRight();
+    setRegionalSettings(settings); // the direction the settings ask of the line edit
     // No limit on the length of what is typed or pasted (QLineEdit stops at 32767 by default).
     setMaxLength(std::numeric_limits<int>::max());
     // Dropped text would bypass the character rule.
@@ -360,11 +357,10 @@ void NumericEdit::mousePressEvent(QMouseEvent* event) {
     if (std::exchange(m_pressIntoFittedText, false) && event->button() == Qt::LeftButton) {
         // The line edit would place the caret by its own drawing, in another font or scrolled.
         const DrawnText fitted = fittedText();
-        const qsizetype whole = m_fit.elided ? fitted.characters.size() - 1 : text().size();
         const int position = TextLine(fitted.characters, fitted.font)
                                  .caretPositionAt(event->position().x() - fitted.left);
         QLineEdit::mousePressEvent(event);
-        setCursorPosition(static_cast<int>(std::min<qsizetype>(position, whole)));
+        setCursorPosition(static_cast<int>(std::min<qsizetype>(position, fitted.ownCharacters)));
         return;
     }
     QLineEdit::mousePressEvent(event);
@@ -475,6 +471,7 @@ NumericEdit::DrawnText NumericEdit::drawnText() const {
     drawn.line = textLineRect(font());
     drawn.font = font();
     drawn.characters = text();
+    drawn.ownCharacters = drawn.characters.size();
     const TextLine laidOut(drawn.characters, drawn.font);
     if (!hasFocus()) {
         // Where a line edit puts a right-aligned text that fits: its width in whole pixels
@@ -493,6 +490,7 @@ NumericEdit::DrawnText NumericEdit::fittedText() const {
     drawn.line = textLineRect(font());
     drawn.font = m_fit.font;
     drawn.characters = m_fit.shown;
+    drawn.ownCharacters = m_fit.elided ? drawn.characters.size() - 1 : drawn.characters.size();
     // Right-aligned, the glyphs' ink and advance inside the line.
     drawn.left = drawn.line.x() + drawn.line.width() - drawnTextRight(drawn.characters, drawn.font);
     return drawn;
@@ -500,8 +498,7 @@ NumericEdit::DrawnText NumericEdit::fittedText() const {
 
 QRect NumericEdit::characterRect(int offset) const {
     const DrawnText drawn = drawnText();
-    const bool cutOff = m_fit.elided && drawsFittedText() && offset >= drawn.characters.size() - 1;
-    if (offset < 0 || offset >= text().size() || cutOff || offset >= drawn.characters.size())
+    if (offset < 0 || offset >= drawn.ownCharacters)
         return {};
     const auto [left, right] = TextLine(drawn.characters, drawn.font).characterSpan(offset);
     return QRectF(drawn.left + left, drawn.line.y(), right - left, drawn.line.height())
@@ -513,9 +510,7 @@ int NumericEdit::characterAt(const QPoint& point) const {
     if (point.y() < drawn.line.top() || point.y() > drawn.line.bottom())
         return -1;
     const int offset = TextLine(drawn.characters, drawn.font).characterAt(point.x() - drawn.left);
-    // With "…" at the end only the characters before it stand for themselves.
-    const bool cutOff = drawsFittedText() && m_fit.elided && offset == drawn.characters.size() - 1;
-    return cutOff ? -1 : offset;
+    return offset < drawn.ownCharacters ? offset : -1;
 }
 
 bool NumericEdit::acceptsTyped(const QString& typed) const {

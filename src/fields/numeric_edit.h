@@ -123,6 +123,8 @@ private:
     struct DrawnText {
         QFont font;
         QString characters;
+        // How many of the characters stand for themselves: all, or all but a closing "…".
+        qsizetype ownCharacters = 0;
         qreal left = 0;
         QRect line;
     };

@@ -16,8 +16,6 @@ namespace {
 // Steps between the floor and the full size: fine enough that a text is never more than about
 // 1 % smaller than it could be, coarse enough that a fit lays out at most five sizes.
 constexpr int kScaleSteps = 16;
-// The caret stands one pixel right of the last character when the text fits.
-constexpr int kCaretWidth = 1;
 // Laying out a text costs time in its length, a second and more for a megabyte. A longer text
 // is first measured by this many characters of its start: a start that does not fit even at
 // the smallest size stands for the whole, which fits still less, and is cut the same way.

@@ -66,6 +66,9 @@ qreal drawnTextRight(const TextExtent& extent);
 // `font` at `scale` times its size (point sizes stay fractional; a pixel size rounds down).
 QFont scaledFont(const QFont& font, qreal scale);
 
+// The caret's own pixel, which a line edit keeps free after a right-aligned text that fits.
+inline constexpr int kCaretWidth = 1;
+
 // The width a line edit needs to show `text` in `font` without scrolling: its advance rounded
 // to whole pixels, the caret's pixel and the font's widest left and right glyph overhangs.
 int lineEditTextWidth(const QString& text, const QFont& font);

@@ -36,8 +36,9 @@ std::uint64_t powerOfTen(int n) {
 
 char16_t* writeDigits(Wide value, char16_t* end) {
     do {
-        *--end = static_cast<char16_t>(u'0' + static_cast<int>(value % 10));
-        value /= 10;
+        const WideDivision step = divideWithRemainder(value, 10);
+        *--end = static_cast<char16_t>(u'0' + static_cast<int>(step.remainder));
+        value = step.quotient;
     } while (value != 0);
     return end;
 }

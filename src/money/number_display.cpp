@@ -122,7 +122,8 @@ ShownRate shownRateOf(double rate) {
         thousandths = Wide{shown.significant.digits} * powerOfTen(shift);
     else if (-shift < kSignificantDigits + 1)
         thousandths = shown.significant.digits / powerOfTen(-shift);
-    shown.hundredths = thousandths / 10 + (thousandths % 10 >= 5 ? 1u : 0u);
+    const WideDivision hundredths = divideWithRemainder(thousandths, 10);
+    shown.hundredths = hundredths.quotient + (hundredths.remainder >= 5 ? 1u : 0u);
     shown.negative = shown.significant.negative && shown.hundredths != 0;
     return shown;
 }

@@ -57,9 +57,7 @@ public:
     friend std::uint64_t operator%(UInt128 a, std::uint64_t divisor);
 
     constexpr UInt128& operator+=(UInt128 b) { return *this = *this + b; }
-    constexpr UInt128& operator-=(UInt128 b) { return *this = *this - b; }
     constexpr UInt128& operator*=(UInt128 b) { return *this = *this * b; }
-    constexpr UInt128& operator<<=(int shift) { return *this = *this << shift; }
     constexpr UInt128& operator>>=(int shift) { return *this = *this >> shift; }
     UInt128& operator/=(std::uint64_t divisor) { return *this = *this / divisor; }
 
