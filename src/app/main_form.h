@@ -77,10 +77,6 @@ public:
     // The end was not asked for by a person at the window (a signal, the session ending): from
     // here on a failed save is reported on standard error instead of in a box nobody may answer.
     void endUnattended() { m_endUnattended = true; }
-    // Shows a failure of the state's saving or restoring: in the error box, or on standard
-    // error once the end is unattended.
-    void reportStoreError(const QString& message);
-
     void setVisible(bool visible) override;
 
     // The window's font. Made the application's font before any widget exists, it is looked up
@@ -126,6 +122,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Shows a failure of the state's saving or restoring: in the error box, or on standard
+    // error once the end is unattended.
+    void reportStoreError(const QString& message);
     void createControls();
     void layOutControls();
     QLabel* createLabel(const QString& text);
