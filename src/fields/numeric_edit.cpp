@@ -400,7 +400,7 @@ void NumericEdit::changeEvent(QEvent* event) {
 
 QRect NumericEdit::textLineRect(const QFont& font) const {
     // A text of megabytes would be laid out whole for each measure; its start stands for it.
-    return textLineRect(font, QFontMetrics(font).boundingRect(measuredPart(text())).height());
+    return textLineRect(font, qRound(extentOf(measuredPart(text()), font).ink.height()));
 }
 
 QRect NumericEdit::textLineRect(const QFont& font, int inkHeight) const {
@@ -415,10 +415,12 @@ QRect NumericEdit::textLineRect(const QFont& font, int inkHeight) const {
 }
 
 void NumericEdit::refit() {
-    // One layout of the text (of its start, for a long one) serves the line and the fit.
-    const TextExtent extent = measureText(measuredPart(text()), font());
-    const QRect line = textLineRect(font(), qRound(extent.ink.height()));
-    m_fit = fitText(text(), font(), extent, line.width());
+    // One layout of the text (of its start, for a long one) serves the line, the fit and the
+    // fitted display.
+    const QString part = measuredPart(text());
+    m_measure = {part, font(), measureText(part, font())};
+    const QRect line = textLineRect(font(), qRound(m_measure.extent.ink.height()));
+    m_fit = fitText(text(), font(), m_measure.extent, line.width());
     // The tooltip and the description say what "…" stands for; empty when nothing is cut.
     const QString whole = m_fit.elided ? text() : QString();
     if (toolTip() != whole)
@@ -458,7 +460,7 @@ void NumericEdit::updateFittedDisplay() {
     const QRect covered = drawn.line.adjusted(-kLineEditTextMargin, 0, kLineEditTextMargin, 0);
     m_fittedDisplay->setGeometry(covered);
     // Right-aligned by its advance: what of the glyphs' ink reaches beyond it stays inside.
-    const qreal advance = measureText(m_fit.shown, m_fit.font).advance;
+    const qreal advance = extentOf(m_fit.shown, m_fit.font).advance;
     const int rightMargin = covered.right() + 1 - qRound(drawn.left + advance);
     m_fittedDisplay->setContentsMargins(0, 0, std::max(rightMargin, 0), 0);
     m_fittedDisplay->show();
@@ -492,8 +494,15 @@ NumericEdit::DrawnText NumericEdit::fittedText() const {
     drawn.characters = m_fit.shown;
     drawn.ownCharacters = m_fit.elided ? drawn.characters.size() - 1 : drawn.characters.size();
     // Right-aligned, the glyphs' ink and advance inside the line.
-    drawn.left = drawn.line.x() + drawn.line.width() - drawnTextRight(drawn.characters, drawn.font);
+    drawn.left = drawn.line.x() + drawn.line.width() -
+                 drawnTextRight(extentOf(drawn.characters, drawn.font));
     return drawn;
+}
+
+TextExtent NumericEdit::extentOf(const QString& text, const QFont& font) const {
+    if (text == m_measure.text && font == m_measure.font)
+        return m_measure.extent;
+    return measureText(text, font);
 }
 
 QRect NumericEdit::characterRect(int offset) const {

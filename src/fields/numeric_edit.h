@@ -117,6 +117,8 @@ private:
     QRect textLineRect(const QFont& font, int inkHeight) const;
     // Works out m_fit again for the shown text, the field's size and font.
     void refit();
+    // measureText(text, font), from refit's own measure when it is of the same text and font.
+    TextExtent extentOf(const QString& text, const QFont& font) const;
     // Shows, places or hides the label that displays the fitted text.
     void updateFittedDisplay();
     // The text as it is drawn now: its font, its characters and where the first starts.
@@ -148,6 +150,13 @@ private:
     bool m_skipActivationFocusIn = false;
     std::function<void(const QString&)> m_errorHandler;
     TextFit m_fit;
+    // What refit() last measured: the start of the text, in the field's font.
+    struct Measure {
+        QString text;
+        QFont font;
+        TextExtent extent;
+    };
+    Measure m_measure;
     bool m_pressIntoFittedText = false;
     // Made when a text first needs it; most fields never do.
     QLabel* m_fittedDisplay = nullptr;
