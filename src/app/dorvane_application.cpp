@@ -111,9 +111,10 @@ void DorvaneApplication::onCloseSignal(TMainForm& form) {
 }
 
 std::filesystem::path programFolder() {
+    // The kernel gives the link as the executable's own path, with no links left in it.
     std::error_code error;
-    const std::filesystem::path executable = std::filesystem::canonical("/proc/self/exe", error);
-    if (!error)
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error && executable.is_absolute())
         return executable.parent_path();
     return QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
 }
