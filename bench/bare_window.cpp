@@ -43,8 +43,9 @@ int main(int argc, char* argv[]) {
     window.setWindowTitle(QStringLiteral("Dorvane"));
     window.setFixedSize(171, 164);
 
+    // Dorvane's panel: a sunken outer and a raised inner bevel, one pixel each.
     auto* panel = new QFrame(&window);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setFrameStyle(QFrame::Box | QFrame::Sunken);
     place(panel, {0, 0, 171, 164});
 
     addLabel(panel, "VAT Rate:", {8, 12, 50, 13});
