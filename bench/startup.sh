@@ -7,12 +7,12 @@
 #   xwayland  headless weston's XWayland with the same bus (when weston is installed).
 #
 # Every start is timed by bench/startup to its window's first Expose; then each program is
-# started CALLGRIND_RUNS times (default 3) per session under callgrind, which counts the
+# started CALLGRIND_RUNS times (default 5) per session under callgrind, which counts the
 # instructions of the whole run, exec to exit (CALLGRIND=0 leaves that out).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(readlink -f "${1:-$root/build}")
-rounds=${2:-30}
+rounds=${2:-200}
 DORVANE_BIN=$build/src/app/dorvane
 source "$root/tests/e2e/lib.sh"
 
@@ -76,7 +76,7 @@ done
 
 : >"$E2E_TMP/instructions"
 if [[ "${CALLGRIND:-1}" != 0 ]]; then
-    for ((run = 1; run <= ${CALLGRIND_RUNS:-3}; run++)); do
+    for ((run = 1; run <= ${CALLGRIND_RUNS:-5}; run++)); do
         for session in "${sessions[@]}"; do
             for program in "${programs[@]}"; do
                 out=$E2E_TMP/callgrind-$session-$program-$run
