@@ -45,6 +45,9 @@ int findUntrustedStep(const std::filesystem::path& file, std::string& why) {
     for (const auto& part : absolute.relative_path())
         rest.push_back(part);
     std::filesystem::path folder = "/";
+    // The folder's status, looked up once it is needed; a step down takes the entry's own.
+    struct stat folderStat {};
+    bool folderKnown = false;
     int hops = 0;
     while (!rest.empty()) {
         const std::filesystem::path name = rest.front();
@@ -53,14 +56,17 @@ int findUntrustedStep(const std::filesystem::path& file, std::string& why) {
             continue;
         if (name == "..") {
             folder = folder.parent_path();
+            folderKnown = false;
             continue;
         }
         const std::filesystem::path entry = folder / name;
         const bool last = rest.empty();
-        struct stat folderStat {};
+        if (!folderKnown) {
+            if (::stat(folder.c_str(), &folderStat) != 0)
+                return errno;
+            folderKnown = true;
+        }
         struct stat entryStat {};
-        if (::stat(folder.c_str(), &folderStat) != 0)
-            return errno;
         if (::lstat(entry.c_str(), &entryStat) != 0) {
             if (!last || errno != ENOENT)
                 return errno;
@@ -84,8 +90,10 @@ int findUntrustedStep(const std::filesystem::path& file, std::string& why) {
             if (const int failed = readLinkText(entry, target))
                 return failed;
             const std::filesystem::path targetPath(target);
-            if (targetPath.is_absolute())
+            if (targetPath.is_absolute()) {
                 folder = "/";
+                folderKnown = false;
+            }
             const auto parts = targetPath.relative_path();
             rest.insert(rest.begin(), parts.begin(), parts.end());
             continue;
@@ -98,6 +106,7 @@ int findUntrustedStep(const std::filesystem::path& file, std::string& why) {
             return 0;
         }
         folder = entry;
+        folderStat = entryStat; // no link: what lstat saw is the folder itself
     }
     return 0;
 }
