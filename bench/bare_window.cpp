@@ -20,9 +20,12 @@ struct Place {
 
 void place(QWidget* widget, Place p) { widget->setGeometry(p.left, p.top, p.width, p.height); }
 
-QLabel* addLabel(QWidget* parent, const char* text, Place p) {
+// At its place and, as Dorvane's labels are, of its text's size in the font in use; fixed sizes
+// would cut the last characters off four of them.
+QLabel* addLabel(QWidget* parent, const char* text, int left, int top) {
     auto* label = new QLabel(QString::fromUtf8(text), parent);
-    place(label, p);
+    label->move(left, top);
+    label->adjustSize();
     return label;
 }
 
@@ -48,13 +51,13 @@ int main(int argc, char* argv[]) {
     panel->setFrameStyle(QFrame::Box | QFrame::Sunken);
     place(panel, {0, 0, 171, 164});
 
-    addLabel(panel, "VAT Rate:", {8, 12, 50, 13});
-    addLabel(panel, "%:", {112, 12, 11, 13});
-    addLabel(panel, "Incl VAT :", {8, 36, 47, 13});
-    addLabel(panel, "VAT:", {8, 60, 24, 13});
-    addLabel(panel, "Excl VAT :", {8, 84, 50, 13});
-    // Dorvane's own texts, down to the notice: both windows draw the same glyphs.
-    addLabel(panel, "\u00A9 Dorvane developers", {13, 144, 145, 13});
+    addLabel(panel, "VAT Rate:", 8, 12);
+    addLabel(panel, "%:", 112, 12);
+    addLabel(panel, "Incl VAT :", 8, 36);
+    addLabel(panel, "VAT:", 8, 60);
+    addLabel(panel, "Excl VAT :", 8, 84);
+    // Dorvane's own texts, down to the notice, and all of each: both windows draw the same texts.
+    addLabel(panel, "\u00A9 Dorvane developers", 13, 144);
 
     auto* calculate = new QPushButton(QStringLiteral("Calculate"), panel);
     place(calculate, {8, 112, 73, 25});
