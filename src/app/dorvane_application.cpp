@@ -3,6 +3,7 @@
 #include "application_title.h"
 #include "close_signals.h"
 #include "error_box.h"
+#include "file_io.h"
 #include "window_icon.h"
 
 #include <QFile>
@@ -112,10 +113,9 @@ void DorvaneApplication::onCloseSignal(TMainForm& form) {
 
 std::filesystem::path programFolder() {
     // The kernel gives the link as the executable's own path, with no links left in it.
-    std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error && executable.is_absolute())
-        return executable.parent_path();
+    std::string executable;
+    if (fileio::readLinkText("/proc/self/exe", executable) == 0 && executable.starts_with('/'))
+        return std::filesystem::path(executable).parent_path();
     return QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
 }
 
