@@ -39,9 +39,7 @@ packages >"$scratch/before.txt"
 
 chmod 700 "$root/root"
 mkdir "$root/root/dorvane"
-(cd "$source_dir" && git ls-files -z -co --exclude-standard | while IFS= read -r -d '' file; do
-    if [[ -e $file ]]; then printf '%s\0' "$file"; fi
-done | tar -cf - --null -T -) | tar -xf - -C "$root/root/dorvane"
+(cd "$source_dir" && scripts/tree-files | tar -cf - --null -T -) | tar -xf - -C "$root/root/dorvane"
 
 # What the menu of a desktop would start, here the newcomer's first command, in a clean
 # environment but for the display.
