@@ -9,10 +9,14 @@
 # Every start is timed by bench/startup to its window's first Expose; then each program is
 # started CALLGRIND_RUNS times (default 5) per session under callgrind, which counts the
 # instructions of the whole run, exec to exit (CALLGRIND=0 leaves that out).
+#
+# A round starts both programs one after the other, so the time ratio is taken within each
+# round and its median over the rounds is the figure: what drifts between rounds cancels, and
+# it varies about half as much from run to run as the ratio of the two programs' medians.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(readlink -f "${1:-$root/build}")
-rounds=${2:-200}
+rounds=${2:-400}
 DORVANE_BIN=$build/src/app/dorvane
 source "$root/tests/e2e/lib.sh"
 
@@ -58,19 +62,18 @@ start() { # session program [command...]
         "$@" "$E2E_TMP/$session/${program_path[$program]}")
 }
 
-# Two warm-up rounds, then ROUNDS; every other round runs sessions and programs backwards, so
-# that neither program always follows the other.
+# Each session's rounds run together, after two warm-up rounds: a start that follows one in
+# another session finds that session's servers cold. Every other round starts the programs the
+# other way round, so that each follows itself and the other equally often.
 : >"$E2E_TMP/times"
-for ((round = -2; round < rounds; round++)); do
-    order=()
-    for session in "${sessions[@]}"; do
-        for program in "${programs[@]}"; do order+=("$session $program"); done
-    done
-    ((round % 2 == 0)) || mapfile -t order < <(printf '%s\n' "${order[@]}" | tac)
-    for pair in "${order[@]}"; do
-        # shellcheck disable=SC2086 # session and program
-        line=$(start $pair)
-        ((round < 0)) || echo "$round $pair $line" >>"$E2E_TMP/times"
+for session in "${sessions[@]}"; do
+    for ((round = -2; round < rounds; round++)); do
+        order=("${programs[@]}")
+        ((round % 2 == 0)) || order=("${programs[1]}" "${programs[0]}")
+        for program in "${order[@]}"; do
+            line=$(start "$session" "$program")
+            ((round < 0)) || echo "$round $session $program $line" >>"$E2E_TMP/times"
+        done
     done
 done
 
@@ -101,15 +104,15 @@ for line in open(sys.argv[2]):
     session, program, total = line.split()
     counts[session, program].append(int(total))
 median = statistics.median
-print(f"{len(times['bus', 'bare'])} interleaved rounds; medians, and the quartiles of the"
-      " rounds' own ratios (dorvane / bare of the same round)")
+print(f"{len(times['bus', 'bare'])} interleaved rounds; times and memory are medians, the window"
+      " ratio is the median of the rounds' own ratios (dorvane / bare), with their quartiles")
 for session in dict.fromkeys(s for s, _ in times):
     d, b = times[session, "dorvane"], times[session, "bare"]
     window = [d[r][0] / b[r][0] for r in d]
-    q1, _, q3 = statistics.quantiles(window, n=4)
+    q1, q3 = statistics.quantiles(window, n=4)[::2]
     dms, bms = median(v[0] for v in d.values()), median(v[0] for v in b.values())
     dkib, bkib = median(v[1] for v in d.values()), median(v[1] for v in b.values())
-    line = (f"{session:9} window {dms:.1f} / {bms:.1f} ms = {dms / bms:.3f} ({q1:.3f}-{q3:.3f})"
+    line = (f"{session:9} window {dms:.1f} / {bms:.1f} ms: {median(window):.3f} ({q1:.3f}-{q3:.3f})"
             f"   peak memory {dkib:.0f} / {bkib:.0f} KiB = {dkib / bkib:.3f}")
     if counts[session, "bare"]:
         di, bi = median(counts[session, "dorvane"]), median(counts[session, "bare"])
