@@ -109,10 +109,10 @@ print(f"{len(times['bus', 'bare'])} interleaved rounds; times and memory are med
 for session in dict.fromkeys(s for s, _ in times):
     d, b = times[session, "dorvane"], times[session, "bare"]
     window = [d[r][0] / b[r][0] for r in d]
-    q1, q3 = statistics.quantiles(window, n=4)[::2]
+    q1, mid, q3 = statistics.quantiles(window, n=4)
     dms, bms = median(v[0] for v in d.values()), median(v[0] for v in b.values())
     dkib, bkib = median(v[1] for v in d.values()), median(v[1] for v in b.values())
-    line = (f"{session:9} window {dms:.1f} / {bms:.1f} ms: {median(window):.3f} ({q1:.3f}-{q3:.3f})"
+    line = (f"{session:9} window {dms:.1f} / {bms:.1f} ms: {mid:.3f} ({q1:.3f}-{q3:.3f})"
             f"   peak memory {dkib:.0f} / {bkib:.0f} KiB = {dkib / bkib:.3f}")
     if counts[session, "bare"]:
         di, bi = median(counts[session, "dorvane"]), median(counts[session, "bare"])
